@@ -1,0 +1,156 @@
+#pragma once
+// The app: the clock, the screen, the scenes (by build position or name, at once or in the
+// background, survivors), the music, resources, web transfers, and the frame loop:
+//
+//   1. input: clicks hit-tested front to back, typed text, the Back key
+//   2. web transfers stepped without blocking (and the frame hooks of outside services)
+//   3. every active behaviour's every-frame handler
+//   4. sequences whose wait is over are resumed
+//   5. delayed calls whose time has come run
+//   6. tweens step, completion actions run
+//   7. a scene load asked for in this frame takes effect (background loads: at the next frame)
+//   8. draw (sdl) or nothing (headless)
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "engine/Audio.h"
+#include "engine/Backend.h"
+#include "engine/Element.h"
+#include "engine/Registry.h"
+#include "engine/Resources.h"
+#include "engine/Scene.h"
+#include "platform/Browser.h"
+#include "platform/Http.h"
+
+namespace engine {
+
+enum class PlatformId { Android, Desktop };
+
+struct SceneEntry {
+  std::string name;                    // may be empty
+  std::filesystem::path layout;
+};
+// Scenes by build position; read from the build list file (scenes/build.json).
+using BuildList = std::vector<SceneEntry>;
+BuildList LoadBuildList(const std::filesystem::path& file, const std::filesystem::path& scenesFolder);
+
+struct AppConfig {
+  BackendConfig screen;
+  PlatformId platform = PlatformId::Desktop;
+  std::optional<std::uint64_t> seed;            // every generator's seed; else unpredictable
+  std::optional<std::int64_t> wallClockStart;   // Unix seconds at start; else the real time
+  bool steppedClock = false;                    // time moves only when told
+};
+
+class App {
+ public:
+  App(AppConfig config, std::unique_ptr<Backend> backend, const Registry& registry, BuildList scenes,
+      Resources resources, std::unique_ptr<platform::Browser> browser);
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  // The app being run; behaviours reach it through this.
+  static App& Current();
+
+  // Clock.
+  double Time() const { return time; }            // seconds since start
+  double DeltaTime() const { return deltaTime; }  // this frame's duration
+  std::int64_t WallClock() const;                 // Unix seconds, moving with Time()
+
+  // Screen and platform.
+  int ScreenWidth() const { return config.screen.screenWidth; }
+  int ScreenHeight() const { return config.screen.screenHeight; }
+  void SetTargetFrameRate(int fps) { targetFrameRate = fps; }
+  int TargetFrameRate() const { return targetFrameRate; }
+  void SetScreenNeverSleeps(bool never) { screenNeverSleeps = never; }
+  bool ScreenNeverSleeps() const { return screenNeverSleeps; }
+  PlatformId Platform() const { return config.platform; }
+  bool IsAndroid() const { return config.platform == PlatformId::Android; }
+  // True during the frame in which the Back key went down.
+  bool BackKeyDown() const { return backKeyDown; }
+  void Quit() { quitRequested = true; }
+  bool QuitRequested() const { return quitRequested; }
+  void OpenUrl(const std::string& url) { browser->Open(url); }
+  platform::Browser& GetBrowser() { return *browser; }
+
+  // Scenes.
+  Scene& ActiveScene() { return *active; }
+  Scene& PersistentScene() { return *persistent; }
+  const BuildList& Scenes() const { return scenes; }
+  // At once: takes effect at the end of this frame. In the background: at the next frame.
+  void OpenScene(int buildIndex);
+  void OpenScene(std::string_view name);
+  void OpenSceneInBackground(int buildIndex);
+  void OpenSceneInBackground(std::string_view name);
+  // Applies a pending scene load now (the console's open command, start-up).
+  void ApplySceneLoad();
+  // Moves an element with its subtree and behaviours out of the scene, to survive changes.
+  void KeepAcrossScenes(Element& element);
+  // Drawn above every scene and hit-tested first (full-screen ads, forms).
+  Element& Overlay() { return *overlay; }
+
+  // Services.
+  MusicSource& Music() { return *music; }
+  const Resources& Assets() const { return resources; }
+  platform::HttpClient& Web() { return web; }
+  // A seed for a new pseudo-random generator: the configured one, or an unpredictable one.
+  std::uint64_t NewSeed();
+  // Called in frame phase 2 with the clock (outside services' simulated SDKs).
+  void AddFrameHook(std::function<void(double now)> hook) { frameHooks.push_back(std::move(hook)); }
+
+  // Input that the console or the backend delivers. Click returns the element that took it.
+  Element* Click(Vec2 layoutPoint);
+  Element* HitTest(Vec2 layoutPoint);
+  void PressBackNextFrame() { backPending = true; }
+
+  // Loop.
+  void Start();                 // opens build position 0
+  void RunFrame(double dt);     // one frame of dt seconds
+  int RunWindowed();            // real clock until quit or the window closes
+
+  bool HasWindow() const { return backend->HasWindow(); }
+
+ private:
+  struct PendingLoad {
+    std::variant<int, std::string> target;
+    bool background;
+    int framesToWait;
+  };
+  void Load(const std::variant<int, std::string>& target);
+  void DeliverInput(const FrameInput& input);
+
+  AppConfig config;
+  std::unique_ptr<Backend> backend;
+  const Registry& registry;
+  BuildList scenes;
+  Resources resources;
+  std::unique_ptr<platform::Browser> browser;
+  platform::HttpClient web;
+  std::unique_ptr<MusicSource> music;
+  std::unique_ptr<Scene> persistent;
+  std::unique_ptr<Scene> active;
+  std::unique_ptr<Element> overlay;
+  std::optional<PendingLoad> pendingLoad;
+  std::vector<std::function<void(double)>> frameHooks;
+  InputField* focusedInput = nullptr;
+  double time = 0;
+  double deltaTime = 0;
+  std::int64_t wallClockAtStart = 0;
+  int targetFrameRate = 60;
+  bool screenNeverSleeps = false;
+  bool backKeyDown = false;
+  bool backPending = false;
+  bool quitRequested = false;
+  std::mt19937_64 seedSource;
+};
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+#pragma once
+// The one music source: volume, clip, play, stop, looping. The output is SDL2_mixer in the
+// window and a silent recorder headless.
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace engine {
+
+class Resources;
+
+class AudioOutput {
+ public:
+  virtual ~AudioOutput() = default;
+  // False when the file is missing or is not audio.
+  virtual bool Load(const std::string& file) = 0;
+  virtual void Unload() = 0;
+  virtual void Play(bool loop) = 0;
+  virtual void Stop() = 0;
+  virtual void SetVolume(float volume) = 0;  // 0 to 1
+};
+
+class MusicSource {
+ public:
+  MusicSource(std::unique_ptr<AudioOutput> output, const Resources& resources);
+
+  float Volume() const { return volume; }
+  void SetVolume(float value);
+  // Loads the audio resource as the clip; when it is missing or not audio the source has no
+  // clip (logged). Stops what was playing.
+  void SetClip(const std::string& resourcePath);
+  void ClearClip();
+  const std::optional<std::string>& Clip() const { return clip; }
+  bool Loops() const { return loop; }
+  void SetLoop(bool value) { loop = value; }
+  // Plays the held clip from its start; without a clip nothing is heard.
+  void Play();
+  void Stop();
+  bool IsPlaying() const { return playing; }
+
+ private:
+  std::unique_ptr<AudioOutput> output;
+  const Resources& resources;
+  std::optional<std::string> clip;
+  float volume = 1;
+  bool loop = true;
+  bool playing = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+#pragma once
+// A backend is a handful of functions: init, shut down, new frame (poll the input), draw.
+// sdl opens a real window; headless has none and its clock is stepped from outside.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Audio.h"
+#include "engine/Element.h"
+
+namespace engine {
+
+class Resources;
+
+// What the user did since the last frame, in layout units.
+struct FrameInput {
+  std::vector<Vec2> clicks;
+  std::vector<std::string> typedText;  // UTF-8
+  int backspaces = 0;
+  bool backKey = false;  // Escape in the window
+  bool closeWindow = false;
+};
+
+struct BackendConfig {
+  int screenWidth = 720;
+  int screenHeight = 1280;
+  std::string title = "Teleturniej";
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  virtual bool Init(const BackendConfig& config, const Resources& resources) = 0;
+  virtual void Shutdown() = 0;
+  virtual void NewFrame(FrameInput& input) = 0;
+  // Draws the trees back to front (each root after the one before it).
+  virtual void Draw(const std::vector<const Element*>& roots) = 0;
+  virtual std::unique_ptr<AudioOutput> MakeAudioOutput() = 0;
+  virtual TextMeasurer& Measurer() = 0;
+  // Seconds of real time (the window's clock); headless returns 0.
+  virtual double RealSeconds() = 0;
+  virtual bool HasWindow() const = 0;
+};
+
+std::unique_ptr<Backend> MakeSdlBackend();
+std::unique_ptr<Backend> MakeHeadlessBackend();
+
+}  // namespace engine

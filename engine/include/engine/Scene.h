@@ -1,0 +1,81 @@
+#pragma once
+// A scene: its element tree, the behaviours on its elements, and the tweens on its elements.
+// Destroying a scene ends all of them; its behaviours' sequences and delayed calls go first.
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Behaviour.h"
+#include "engine/Element.h"
+#include "engine/Tween.h"
+
+namespace engine {
+
+class Registry;
+
+class Scene {
+ public:
+  Scene(std::string name, int buildIndex);
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  const std::string& Name() const { return name; }
+  int BuildIndex() const { return buildIndex; }
+
+  Element& Root() { return *root; }
+  const Element& Root() const { return *root; }
+
+  // By scene-level id; elements inside copies of a list's template are not indexed.
+  Element* Find(std::string_view id) const;
+  // Rebuilds the id index after the tree changed shape.
+  void IndexIds();
+
+  Behaviour& AddBehaviour(std::unique_ptr<Behaviour> behaviour, Element& host, std::string className);
+  const std::vector<std::unique_ptr<Behaviour>>& Behaviours() const { return behaviours; }
+  // The first active behaviour of type T, or null.
+  template <class T>
+  T* FindBehaviour() const {
+    for (const auto& b : behaviours)
+      if (auto* typed = dynamic_cast<T*>(b.get()); typed && typed->IsActiveAndEnabled()) return typed;
+    return nullptr;
+  }
+  Behaviour* FindBehaviourByClass(std::string_view className) const;
+  // Destroys a behaviour together with its element subtree and everything on it.
+  void Destroy(Behaviour& behaviour);
+
+  // Moves an element with its subtree, the behaviours on them and their tweens into another
+  // scene (objects that survive scene changes).
+  void MoveSubtreeTo(Element& element, Scene& target);
+
+  TweenRunner& Tweens() { return tweens; }
+
+  // Frame phases, in order: every-frame handlers, sequences, delayed calls.
+  void RunFrameHandlers();
+  void StepSequences();
+  void StepDelayedCalls();
+
+ private:
+  std::string name;
+  int buildIndex;
+  std::unique_ptr<Element> root;
+  std::vector<std::unique_ptr<Behaviour>> behaviours;
+  std::unordered_map<std::string, Element*> ids;
+  TweenRunner tweens;
+};
+
+// A malformed layout file, an unknown element kind or class, a duplicate id.
+class LayoutError : public std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Makes a scene from its layout file: the element tree, then the behaviours, then wires every
+// behaviour's fields. Throws LayoutError or WiringError with the file and the id.
+std::unique_ptr<Scene> LoadScene(const std::filesystem::path& layoutFile, std::string name, int buildIndex,
+                                 const Registry& registry);
+
+}  // namespace engine

@@ -1,0 +1,18 @@
+#pragma once
+// Locale-aware text: upper case and number formatting in a culture ("pl-PL"), local dates.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+std::string ToUpper(std::string_view utf8, const char* locale = "pl-PL");
+// Grouped decimal number as the culture writes it ("1 234 567" in pl-PL, with its own space).
+std::string FormatNumber(std::int64_t value, const char* locale = "pl-PL");
+// Local date of a Unix time as "dd-MM-yyyy", in the zone of the TZ environment variable.
+std::string LocalDate(std::int64_t unixSeconds);
+// Number of Unicode code points.
+std::size_t CodePointCount(std::string_view utf8);
+bool IsValidUtf8(std::string_view text);
+
+}  // namespace platform
