@@ -1,0 +1,27 @@
+#pragma once
+// A question of the final round: accepted answers and tile texts, each comma-separated.
+#include <string>
+
+#include "platform/Database.h"
+#include "platform/Json.h"
+
+struct Final {
+  int Id = 0;
+  std::string Question;
+  std::string Answer;
+  std::string Tiles;
+  int TilesCount = 0;
+  std::string Category;
+  int IsSeen = 0;
+
+  static void Columns(platform::ColumnMap<Final>& m) {
+    m.Add("Id", &Final::Id);
+    m.Add("Question", &Final::Question);
+    m.Add("Answer", &Final::Answer);
+    m.Add("Tiles", &Final::Tiles);
+    m.Add("TilesCount", &Final::TilesCount);
+    m.Add("Category", &Final::Category);
+    m.Add("IsSeen", &Final::IsSeen);
+  }
+};
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Final, Id, Question, Answer, Tiles, TilesCount, Category, IsSeen)
