@@ -1,0 +1,34 @@
+#pragma once
+// A question source read as blocks of "key: value" lines. Blank lines separate blocks; lines
+// whose first non-blank character is '#' are comments and belong to no block.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Diagnostic.h"
+
+namespace bank {
+
+struct Entry {
+  std::string key;
+  std::string value;  // without the blanks around it
+  int line = 0;
+};
+
+struct Block {
+  std::vector<Entry> entries;
+};
+
+struct SourceFile {
+  std::filesystem::path path;
+  std::vector<Block> blocks;
+  int lineCount = 0;
+};
+
+// Lines that are not valid UTF-8 or not of the form "key: value" are reported and skipped.
+SourceFile ReadSourceFile(const std::filesystem::path& path, Diagnostics& diagnostics);
+
+// The same, from text in memory (the path only names the source in messages).
+SourceFile ParseSourceText(const std::filesystem::path& path, std::string_view text, Diagnostics& diagnostics);
+
+}  // namespace bank

@@ -1,0 +1,17 @@
+#pragma once
+// Whether a final answer can be composed from the dealt tiles, as the player composes it.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bank {
+
+// The text with every blank removed: answers are compared in that form.
+std::string WithoutBlanks(std::string_view text);
+
+// True when the target equals the concatenation of some of the tiles, each used at most once,
+// in any order. Case-sensitive; tiles and target are taken as given (remove blanks first).
+// Meant for a dealt hand: the work grows as 2 to the number of tiles.
+bool IsSpellable(std::string_view target, const std::vector<std::string>& tiles);
+
+}  // namespace bank
