@@ -60,6 +60,7 @@ class App {
 
   // The app being run; behaviours reach it through this.
   static App& Current();
+  static bool HasCurrent();
 
   // Clock.
   double Time() const { return time; }            // seconds since start
@@ -91,12 +92,16 @@ class App {
   void OpenScene(std::string_view name);
   void OpenSceneInBackground(int buildIndex);
   void OpenSceneInBackground(std::string_view name);
-  // Applies a pending scene load now (the console's open command, start-up).
+  // Applies a pending scene load now (the console's open command, start-up). Asked for from
+  // inside a frame's steps, it waits for the frame's scene-load step.
   void ApplySceneLoad();
+  // Why the last scene load failed (the old scene stayed); empty when it succeeded.
+  const std::string& LastLoadError() const { return lastLoadError; }
   // Moves an element with its subtree and behaviours out of the scene, to survive changes.
   void KeepAcrossScenes(Element& element);
   // Drawn above every scene and hit-tested first (full-screen ads, forms).
-  Element& Overlay() { return *overlay; }
+  Element& Overlay() { return overlay->Root(); }
+  Scene& OverlayScene() { return *overlay; }
 
   // Services.
   MusicSource& Music() { return *music; }
@@ -123,10 +128,12 @@ class App {
   struct PendingLoad {
     std::variant<int, std::string> target;
     bool background;
-    int framesToWait;
+    std::uint64_t readyFrame;  // the first frame whose scene-load step applies it
   };
-  void Load(const std::variant<int, std::string>& target);
+  void Request(std::variant<int, std::string> target, bool background);
+  bool Load(const std::variant<int, std::string>& target);
   void DeliverInput(const FrameInput& input);
+  bool Holds(const Element& element) const;  // still in one of the trees
 
   AppConfig config;
   std::unique_ptr<Backend> backend;
@@ -138,10 +145,13 @@ class App {
   std::unique_ptr<MusicSource> music;
   std::unique_ptr<Scene> persistent;
   std::unique_ptr<Scene> active;
-  std::unique_ptr<Element> overlay;
+  std::unique_ptr<Scene> overlay;
   std::optional<PendingLoad> pendingLoad;
   std::vector<std::function<void(double)>> frameHooks;
   InputField* focusedInput = nullptr;
+  std::string lastLoadError;
+  std::uint64_t frameCount = 0;
+  bool inSteps = false;  // frame steps 1 to 6 are running
   double time = 0;
   double deltaTime = 0;
   std::int64_t wallClockAtStart = 0;

@@ -158,6 +158,7 @@ class Behaviour {
   std::vector<DelayedCall> delayedCalls;
   std::optional<Operations> operations;  // described on first use
   std::shared_ptr<const bool> alive = std::make_shared<const bool>(true);
+  bool destroyed = false;  // taken out of its scene, freed at the next frame
 };
 
 // A reference to a behaviour that knows when the behaviour is gone (static Instance() caches).

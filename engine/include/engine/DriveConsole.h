@@ -14,7 +14,11 @@ namespace engine {
 class DriveConsole {
  public:
   using Command = std::function<platform::Json(const platform::Json& command)>;
+  // Collects the log's lines from now on (and switches the log on) for the log command.
   explicit DriveConsole(App& app);
+  ~DriveConsole();
+  DriveConsole(const DriveConsole&) = delete;
+  DriveConsole& operator=(const DriveConsole&) = delete;
 
   // An app command, chosen by its key ("ad", "consent"); its reply gets "ok" unless it has one.
   void AddCommand(std::string key, Command command);
@@ -23,8 +27,15 @@ class DriveConsole {
   platform::Json Handle(const std::string& line);
 
  private:
+  void AddBuiltInCommands();
+  Element& FindElement(const platform::Json& id) const;
+  Behaviour& FindBehaviour(const std::string& className) const;
+
   App& app;
   std::map<std::string, Command> commands;
+  int logSink = -1;
+  platform::Json logLines = platform::Json::array();  // since the last log command
+  bool quitAsked = false;
 };
 
 }  // namespace engine

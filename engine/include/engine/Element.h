@@ -313,7 +313,11 @@ class ScrollList : public Element {
 
   void SetTemplate(std::unique_ptr<Element> rowTemplate);
   const Element* Template() const { return rowTemplate.get(); }
+  // Runs on every new row once it is placed (the layout's behaviours on the template).
+  using RowHook = std::function<void(Element& row)>;
+  void SetRowHook(RowHook hook) { rowHook = std::move(hook); }
   Element& AddRow();
+  // Removes every row with the behaviours and tweens on it.
   void ClearRows();
   std::size_t RowCount() const { return Children().size(); }
   float RowSpacing() const { return rowSpacing; }
@@ -326,6 +330,7 @@ class ScrollList : public Element {
  private:
   void LayRows();
   std::unique_ptr<Element> rowTemplate;
+  RowHook rowHook;
   float rowSpacing = 0;
   float scrollOffset = 0;
 };

@@ -44,9 +44,20 @@ class Scene {
       if (auto* typed = dynamic_cast<T*>(b.get()); typed && typed->IsActiveAndEnabled()) return typed;
     return nullptr;
   }
+  // A live behaviour of that class, an active one first; null when there is none.
   Behaviour* FindBehaviourByClass(std::string_view className) const;
+  // The first live behaviour of type T on that element, or null (rows made from a template).
+  template <class T>
+  T* FindBehaviourOn(const Element& host) const {
+    for (const auto& b : behaviours)
+      if (auto* typed = dynamic_cast<T*>(b.get()); typed && &typed->Host() == &host && !typed->destroyed) return typed;
+    return nullptr;
+  }
   // Destroys a behaviour together with its element subtree and everything on it.
   void Destroy(Behaviour& behaviour);
+  // Destroys an element subtree with the behaviours and tweens on it. The element leaves the
+  // tree at once; the objects are freed at the next frame, so a handler may destroy its own.
+  void DestroyElement(Element& element);
 
   // Moves an element with its subtree, the behaviours on them and their tweens into another
   // scene (objects that survive scene changes).
@@ -60,12 +71,23 @@ class Scene {
   void StepDelayedCalls();
 
  private:
+  // Takes the behaviours on a subtree out of the list (leaving empty slots while the list is
+  // being walked) and returns them.
+  std::vector<std::unique_ptr<Behaviour>> TakeBehavioursOn(const Element& subtree);
+  void DropEmptySlots();
+  void FreeDestroyed();
+  // Ends what a behaviour started and empties its weak references.
+  static void Silence(Behaviour& behaviour);
+
   std::string name;
   int buildIndex;
   std::unique_ptr<Element> root;
   std::vector<std::unique_ptr<Behaviour>> behaviours;
   std::unordered_map<std::string, Element*> ids;
   TweenRunner tweens;
+  std::vector<std::unique_ptr<Behaviour>> destroyedBehaviours;
+  std::vector<std::unique_ptr<Element>> destroyedElements;
+  int walking = 0;  // frame phases in progress over the behaviour list
 };
 
 // A malformed layout file, an unknown element kind or class, a duplicate id.

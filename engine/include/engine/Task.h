@@ -81,11 +81,14 @@ class TaskRunner {
   // The clock as last given; a wait that starts now ends at Now() + seconds.
   double Now() const { return now; }
   std::size_t Count() const { return tasks.size(); }
-  void Clear() { tasks.clear(); }
+  // Ends every task; asked from inside a running task, they end once it has suspended.
+  void Clear();
 
  private:
   double now = 0;
   std::vector<Task> tasks;
+  int running = 0;  // depth of resumes in progress
+  bool clearAsked = false;
 };
 
 }  // namespace engine

@@ -33,6 +33,9 @@ class Tween {
 
   // Advances by dt; true once finished (and the completion action has run).
   bool Step(double dt);
+  bool Finished() const { return finished; }
+  // Of the last step, the time past the end (handed on to tweens the completion started).
+  double LeftOver() const { return leftOver; }
   Element& Target() const { return *target; }
   bool Killed() const { return killed; }
   void Kill() { killed = true; }
@@ -44,8 +47,8 @@ class Tween {
   Element* target;
   TweenValue value;
   float from = 0, to;
-  bool hasFrom = false, started = false, forever = false, killed = false;
-  double duration, delay = 0, elapsed = 0;
+  bool hasFrom = false, started = false, forever = false, killed = false, finished = false;
+  double duration, delay = 0, elapsed = 0, leftOver = 0;
   Easing curve = Linear;
   std::function<void()> onComplete;
 };
@@ -56,10 +59,14 @@ class TweenRunner {
   // Steps every tween; finished and killed ones are dropped, completion actions run.
   void Step(double dt);
   void KillTweensOf(const Element& element);
-  std::size_t Count() const { return tweens.size(); }
-  void Clear() { tweens.clear(); }
+  // Hands the tweens whose target passes the test over to another runner (survivors).
+  void MoveTweensTo(TweenRunner& other, const std::function<bool(const Element&)>& belongs);
+  // Tweens still running (not finished, not killed).
+  std::size_t Count() const;
+  void Clear();
 
  private:
+  void HandOn(std::size_t firstStarted, double leftOver);
   std::vector<std::unique_ptr<Tween>> tweens;
   std::vector<std::unique_ptr<Tween>> added;  // started during a step
   bool stepping = false;

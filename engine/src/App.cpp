@@ -1,0 +1,297 @@
+// The app.
+//
+//   life           the one current app, start-up and shut-down order
+//   clock          time, wall clock, seeds
+//   scenes         requests, loads at once and in the background, survivors
+//   input          hit testing front to back, clicks by kind, focus and typing
+//   frame loop     the eight steps of a frame, the windowed loop
+#include "engine/App.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <exception>
+#include <stdexcept>
+#include <thread>
+
+#include "platform/Log.h"
+
+namespace engine {
+
+namespace {
+App* current = nullptr;
+
+template <class Action>
+void Guarded(const char* what, Action action) {
+  try {
+    action();
+  } catch (const std::exception& e) {
+    platform::LogError(std::string(what) + " failed: " + e.what());
+  }
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Life
+
+App::App(AppConfig config, std::unique_ptr<Backend> backend, const Registry& registry, BuildList scenes,
+         Resources resources, std::unique_ptr<platform::Browser> browser)
+    : config(std::move(config)),
+      backend(std::move(backend)),
+      registry(registry),
+      scenes(std::move(scenes)),
+      resources(std::move(resources)),
+      browser(std::move(browser)) {
+  if (current) throw std::logic_error("an app is already running");
+  if (!this->browser) this->browser = std::make_unique<platform::RecordingBrowser>();
+  if (!this->backend->Init(this->config.screen, this->resources)) throw std::runtime_error("the backend did not start");
+  Text::SetMeasurer(&this->backend->Measurer());
+  music = std::make_unique<MusicSource>(this->backend->MakeAudioOutput(), this->resources);
+  persistent = std::make_unique<Scene>("persistent", -1);
+  active = std::make_unique<Scene>("", -1);
+  overlay = std::make_unique<Scene>("overlay", -1);
+  seedSource.seed(this->config.seed ? *this->config.seed : std::random_device{}());
+  wallClockAtStart = this->config.wallClockStart.value_or(static_cast<std::int64_t>(std::time(nullptr)));
+  current = this;
+}
+
+App::~App() {
+  // Behaviours may reach the app while they go, so the scenes end first.
+  active.reset();
+  persistent.reset();
+  overlay.reset();
+  music.reset();
+  Text::SetMeasurer(nullptr);
+  backend->Shutdown();
+  current = nullptr;
+}
+
+App& App::Current() {
+  if (!current) throw std::logic_error("no app is running");
+  return *current;
+}
+
+bool App::HasCurrent() { return current != nullptr; }
+
+// ---------------------------------------------------------------------------------------------
+// Clock
+
+std::int64_t App::WallClock() const { return wallClockAtStart + static_cast<std::int64_t>(std::floor(time)); }
+
+std::uint64_t App::NewSeed() { return config.seed ? *config.seed : seedSource(); }
+
+// ---------------------------------------------------------------------------------------------
+// Scenes
+
+void App::OpenScene(int buildIndex) { Request(buildIndex, false); }
+void App::OpenScene(std::string_view name) { Request(std::string(name), false); }
+void App::OpenSceneInBackground(int buildIndex) { Request(buildIndex, true); }
+void App::OpenSceneInBackground(std::string_view name) { Request(std::string(name), true); }
+
+// At once: this frame's scene-load step (or the next one, asked between frames). In the
+// background: the next frame's.
+void App::Request(std::variant<int, std::string> target, bool background) {
+  pendingLoad = PendingLoad{std::move(target), background, frameCount + (background ? 1 : 0)};
+}
+
+void App::ApplySceneLoad() {
+  if (!pendingLoad || inSteps) return;
+  auto target = std::move(pendingLoad->target);
+  pendingLoad.reset();
+  Load(target);
+}
+
+bool App::Load(const std::variant<int, std::string>& target) {
+  int index = -1;
+  if (const int* position = std::get_if<int>(&target)) {
+    if (*position >= 0 && static_cast<std::size_t>(*position) < scenes.size()) index = *position;
+  } else {
+    const auto& name = std::get<std::string>(target);
+    auto it = std::find_if(scenes.begin(), scenes.end(), [&](const SceneEntry& e) { return e.name == name; });
+    if (it != scenes.end()) index = static_cast<int>(it - scenes.begin());
+  }
+  if (index < 0) {
+    lastLoadError = std::holds_alternative<int>(target)
+                        ? "no scene at build position " + std::to_string(std::get<int>(target))
+                        : "no scene named '" + std::get<std::string>(target) + "'";
+    platform::LogError(lastLoadError);
+    return false;
+  }
+  const SceneEntry& entry = scenes[static_cast<std::size_t>(index)];
+  std::unique_ptr<Scene> next;
+  try {
+    next = LoadScene(entry.layout, entry.name, index, registry);
+  } catch (const std::exception& e) {
+    lastLoadError = e.what();
+    platform::LogError("scene " + entry.name + " did not open: " + lastLoadError);
+    return false;
+  }
+  lastLoadError.clear();
+  focusedInput = nullptr;
+  std::unique_ptr<Scene> old = std::exchange(active, std::move(next));
+  old.reset();
+  platform::LogInfo("scene " + entry.name + " opened");
+
+  // Creation handlers may destroy or move other behaviours, so each is checked before it runs.
+  std::vector<std::pair<Behaviour*, std::weak_ptr<const bool>>> created;
+  for (const auto& b : active->Behaviours()) created.emplace_back(b.get(), b->AliveToken());
+  for (auto& [behaviour, alive] : created)
+    if (!alive.expired()) Guarded((behaviour->ClassName() + ".OnCreate").c_str(), [b = behaviour] { b->OnCreate(); });
+  return true;
+}
+
+void App::KeepAcrossScenes(Element& element) {
+  Scene* scene = element.OwnerScene();
+  if (!scene || scene == persistent.get()) return;
+  scene->MoveSubtreeTo(element, *persistent);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Input
+
+namespace {
+
+bool Contains(Vec2 centre, Vec2 size, Vec2 point) {
+  return std::abs(point.x - centre.x) <= size.x / 2 && std::abs(point.y - centre.y) <= size.y / 2;
+}
+
+// Front to back: later children before earlier ones, children before their parent. Inactive
+// subtrees are skipped; rows of a list take clicks only inside the list.
+Element* HitIn(Element& element, Vec2 origin, Vec2 point) {
+  if (!element.IsActive()) return nullptr;
+  Vec2 centre{origin.x + element.Position().x, origin.y + element.Position().y};
+  bool inside = Contains(centre, element.Size(), point);
+  if (element.Kind() != ElementKind::List || inside) {
+    const auto& children = element.Children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+      if (Element* hit = HitIn(**it, centre, point)) return hit;
+  }
+  return element.TakesClicks() && inside ? &element : nullptr;
+}
+
+bool InTree(const Element& root, const Element& element) {
+  if (&root == &element) return true;
+  return std::any_of(root.Children().begin(), root.Children().end(),
+                     [&](const auto& child) { return InTree(*child, element); });
+}
+
+void EraseLastCodePoint(std::string& text) {
+  while (!text.empty()) {
+    bool continuation = (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80;
+    text.pop_back();
+    if (!continuation) return;
+  }
+}
+
+}  // namespace
+
+Element* App::HitTest(Vec2 layoutPoint) {
+  for (Scene* scene : {overlay.get(), persistent.get(), active.get()})
+    if (Element* hit = HitIn(scene->Root(), {}, layoutPoint)) return hit;
+  return nullptr;
+}
+
+Element* App::Click(Vec2 layoutPoint) {
+  Element* hit = HitTest(layoutPoint);
+  focusedInput = hit && hit->Kind() == ElementKind::Input ? static_cast<InputField*>(hit) : nullptr;
+  if (!hit) return nullptr;
+  Guarded("a click", [&] {
+    switch (hit->Kind()) {
+      case ElementKind::Button: static_cast<Button*>(hit)->Press(); break;
+      case ElementKind::Toggle: {
+        auto* toggle = static_cast<Toggle*>(hit);
+        toggle->SetOn(!toggle->IsOn());
+        break;
+      }
+      case ElementKind::Slider: {
+        auto* slider = static_cast<Slider*>(hit);
+        float left = hit->WorldPosition().x - hit->Size().x / 2;
+        float along = hit->Size().x > 0 ? std::clamp((layoutPoint.x - left) / hit->Size().x, 0.0f, 1.0f) : 0;
+        slider->SetValue(slider->Minimum() + (slider->Maximum() - slider->Minimum()) * along);
+        break;
+      }
+      default: break;
+    }
+  });
+  return hit;
+}
+
+bool App::Holds(const Element& element) const {
+  return InTree(active->Root(), element) || InTree(persistent->Root(), element) || InTree(overlay->Root(), element);
+}
+
+void App::DeliverInput(const FrameInput& input) {
+  for (Vec2 click : input.clicks) Click(click);
+  if (input.typedText.empty() && input.backspaces == 0) return;
+  if (!focusedInput || !Holds(*focusedInput) || !focusedInput->IsVisible()) {
+    focusedInput = nullptr;
+    return;
+  }
+  std::string text = focusedInput->Content();
+  for (const auto& typed : input.typedText) text += typed;
+  for (int i = 0; i < input.backspaces; ++i) EraseLastCodePoint(text);
+  Guarded("typing", [&] { focusedInput->SetText(std::move(text)); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Frame loop
+
+void App::Start() {
+  OpenScene(0);
+  ApplySceneLoad();
+}
+
+void App::RunFrame(double dt) {
+  ++frameCount;
+  deltaTime = std::max(0.0, dt);
+  time += deltaTime;
+  Scene* const steppedScenes[] = {persistent.get(), active.get(), overlay.get()};
+  inSteps = true;
+  Guarded("a frame", [&] {
+    // 1. input
+    FrameInput input;
+    backend->NewFrame(input);
+    backKeyDown = backPending || input.backKey;
+    backPending = false;
+    if (input.closeWindow) Quit();
+    DeliverInput(input);
+    // 2. web transfers and outside services
+    web.Step();
+    for (auto& hook : frameHooks) Guarded("a frame hook", [&] { hook(time); });
+    // 3 to 6. every-frame handlers, sequences, delayed calls, tweens
+    for (Scene* scene : steppedScenes) scene->RunFrameHandlers();
+    for (Scene* scene : steppedScenes) scene->StepSequences();
+    for (Scene* scene : steppedScenes) scene->StepDelayedCalls();
+    for (Scene* scene : steppedScenes) Guarded("a tween", [&] { scene->Tweens().Step(deltaTime); });
+  });
+  inSteps = false;
+  // 7. the scene load that is due
+  if (pendingLoad && frameCount >= pendingLoad->readyFrame) ApplySceneLoad();
+  // 8. draw
+  Guarded("drawing", [&] { backend->Draw({&active->Root(), &persistent->Root(), &overlay->Root()}); });
+}
+
+int App::RunWindowed() {
+  if (active->BuildIndex() < 0 && !pendingLoad) Start();
+  using Clock = std::chrono::steady_clock;
+  const auto began = Clock::now();
+  auto now = [&] {
+    return HasWindow() ? backend->RealSeconds() : std::chrono::duration<double>(Clock::now() - began).count();
+  };
+  // A long stall (a dragged window) counts as a quarter of a second, not as a leap in the game.
+  constexpr double longestFrame = 0.25;
+  double last = now();
+  while (!quitRequested) {
+    double frameStart = now();
+    RunFrame(std::clamp(frameStart - last, 0.0, longestFrame));
+    last = frameStart;
+    if (targetFrameRate > 0) {
+      double rest = frameStart + 1.0 / targetFrameRate - now();
+      if (rest > 0) std::this_thread::sleep_for(std::chrono::duration<double>(rest));
+    }
+  }
+  return 0;
+}
+
+}  // namespace engine
