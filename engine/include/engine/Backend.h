@@ -12,9 +12,27 @@ namespace engine {
 
 class Resources;
 
+// A pointer held down and moved during the last frame, in layout units: where it went down,
+// and where it was before and after this frame's motion. A slider under `start` follows `to.x`;
+// a list under `start` scrolls by `to.y - from.y`. A press that became a drag is no click.
+struct PointerDrag {
+  Vec2 start;
+  Vec2 from;
+  Vec2 to;
+};
+
+// A turn of the mouse wheel over a point: the layout units by which the content under it
+// moves up (as a drag upwards by that much would move it).
+struct WheelScroll {
+  Vec2 at;
+  float distance = 0;
+};
+
 // What the user did since the last frame, in layout units.
 struct FrameInput {
   std::vector<Vec2> clicks;
+  std::vector<PointerDrag> drags;
+  std::vector<WheelScroll> scrolls;
   std::vector<std::string> typedText;  // UTF-8
   int backspaces = 0;
   bool backKey = false;  // Escape in the window

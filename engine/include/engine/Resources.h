@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,9 +28,12 @@ class Resources {
  private:
   std::optional<std::filesystem::path> FindFile(std::string_view folder, std::string_view resourcePath,
                                                 std::initializer_list<std::string_view> extensions) const;
+  void ReportOnce(std::string message) const;
   std::vector<std::filesystem::path> roots;
   std::map<std::string, std::string, std::less<>> fontPatterns;
   mutable std::map<std::string, std::filesystem::path, std::less<>> fontFiles;  // resolved once
+  mutable std::optional<std::filesystem::path> defaultFont;
+  mutable std::set<std::string, std::less<>> reported;  // misses already logged
 };
 
 }  // namespace engine

@@ -1,0 +1,92 @@
+// Sections: splitting into words and hard lines; wrapping at one size; the search for the
+// largest size that fits.
+#include "TextLayout.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine::sdl {
+namespace {
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  std::string::size_type start = 0;
+  while (true) {
+    auto end = text.find(separator, start);
+    parts.push_back(text.substr(start, end - start));
+    if (end == std::string::npos) return parts;
+    start = end + 1;
+  }
+}
+
+// Greedy wrapping: as many words on a line as fit; a word wider than the line stands alone.
+void WrapParagraph(TTF_Font* font, const std::string& paragraph, int maxWidth, TextLines& out) {
+  std::string line;
+  for (const std::string& word : Split(paragraph, ' ')) {
+    if (word.empty() && !line.empty()) continue;
+    std::string candidate = line.empty() ? word : line + ' ' + word;
+    if (!line.empty() && LineWidth(font, candidate) > maxWidth) {
+      out.lines.push_back(line);
+      line = word;
+    } else {
+      line = std::move(candidate);
+    }
+  }
+  out.lines.push_back(line);
+}
+
+TextLines LayOutAt(FontCache& fonts, const TextBox& box, int size) {
+  TextLines out;
+  out.pixelSize = std::max(1, static_cast<int>(std::lround(size * box.scale)));
+  TTF_Font* font = fonts.Get(box.font, out.pixelSize);
+  if (!font) return out;
+  out.lineSkip = TTF_FontLineSkip(font);
+  out.lineHeight = TTF_FontHeight(font);
+  const int maxWidth = static_cast<int>(std::floor(box.width * box.scale + 0.5f));
+  for (const std::string& paragraph : Split(box.text, '\n')) {
+    if (box.wrap)
+      WrapParagraph(font, paragraph, maxWidth, out);
+    else
+      out.lines.push_back(paragraph);
+  }
+  int widest = 0;
+  for (const auto& line : out.lines) {
+    out.widths.push_back(LineWidth(font, line));
+    widest = std::max(widest, out.widths.back());
+  }
+  const int maxHeight = static_cast<int>(std::floor(box.height * box.scale + 0.5f));
+  out.fits = widest <= maxWidth && out.Height() <= maxHeight;
+  return out;
+}
+
+}  // namespace
+
+int LineWidth(TTF_Font* font, const std::string& line) {
+  int width = 0, height = 0;
+  if (line.empty() || TTF_SizeUTF8(font, line.c_str(), &width, &height) != 0) return 0;
+  return width;
+}
+
+TextLines LayOutText(FontCache& fonts, const TextBox& box) {
+  TextLines best = LayOutAt(fonts, box, box.size);
+  if (best.fits || box.minSize >= box.size) return best;
+  // Whether the text fits only grows as the size falls, so the largest fitting size is found
+  // by halving the range between the smallest size and the one that overflowed.
+  int low = std::max(box.minSize, 1), high = box.size - 1;
+  TextLines smallest = LayOutAt(fonts, box, low);
+  if (!smallest.fits) return smallest;
+  best = std::move(smallest);
+  while (low < high) {
+    int middle = (low + high + 1) / 2;
+    TextLines trial = LayOutAt(fonts, box, middle);
+    if (trial.fits) {
+      best = std::move(trial);
+      low = middle;
+    } else {
+      high = middle - 1;
+    }
+  }
+  return best;
+}
+
+}  // namespace engine::sdl

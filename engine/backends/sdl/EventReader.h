@@ -1,0 +1,31 @@
+#pragma once
+// Turns the window's events into a frame's input: a press released without moving far is a
+// click, a press that moves further is a drag; the wheel scrolls; Escape is the Back key.
+#include <SDL.h>
+
+#include <functional>
+
+#include "engine/Backend.h"
+
+namespace engine::sdl {
+
+class EventReader {
+ public:
+  // Window points to layout units (points on the bars beside the layout map outside it).
+  using ToLayout = std::function<Vec2(float x, float y)>;
+
+  // Reads every waiting event into input.
+  void Read(FrameInput& input, const ToLayout& toLayout);
+
+ private:
+  void Press(Vec2 at);
+  void Move(Vec2 to);
+  void Release(Vec2 at, FrameInput& input);
+  void FlushDrag(FrameInput& input);
+
+  bool down = false;
+  bool dragging = false;
+  Vec2 downAt, dragFrom, pointer;
+};
+
+}  // namespace engine::sdl

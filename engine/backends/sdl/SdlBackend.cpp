@@ -1,0 +1,156 @@
+// Sections: the window (size that fits the desktop, renderer); input; drawing and reading back;
+// audio, measurer and clock.
+#include "SdlBackend.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "../common/FontCache.h"
+#include "../common/TtfMeasurer.h"
+#include "EventReader.h"
+#include "MixerAudioOutput.h"
+#include "Painter.h"
+#include "PictureCache.h"
+#include "TextCache.h"
+#include "Viewport.h"
+#include "engine/Resources.h"
+#include "platform/Log.h"
+
+namespace engine::sdl {
+namespace {
+
+// Share of the desktop's usable height that the window may take (title bar, panels).
+constexpr float kDesktopShare = 0.92f;
+
+// The asked size, shrunk with its aspect kept until it fits the desktop.
+SDL_Point WindowSize(const BackendConfig& config) {
+  SDL_Point size{std::max(config.screenWidth, 1), std::max(config.screenHeight, 1)};
+  SDL_Rect desktop;
+  if (SDL_GetDisplayUsableBounds(0, &desktop) != 0) return size;
+  const float fit = std::min({1.0f, desktop.w * kDesktopShare / size.x, desktop.h * kDesktopShare / size.y});
+  if (fit < 1) size = {static_cast<int>(size.x * fit), static_cast<int>(size.y * fit)};
+  return size;
+}
+
+void LogSdlError(const char* what) { platform::LogError(std::string(what) + ": " + SDL_GetError()); }
+
+}  // namespace
+
+SdlBackend::SdlBackend() : fonts(std::make_unique<FontCache>()), measurer(std::make_unique<TtfMeasurer>(*fonts)) {}
+
+SdlBackend::~SdlBackend() { Shutdown(); }
+
+// ---- the window
+
+bool SdlBackend::Init(const BackendConfig& config, const Resources& resources) {
+  Shutdown();
+  measurer->SetResources(resources);
+  video = std::make_unique<Subsystem>(SDL_INIT_VIDEO);
+  if (!video->Ok()) {
+    LogSdlError("no video");
+    video.reset();
+    return false;
+  }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  const SDL_Point size = WindowSize(config);
+  window.reset(SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
+                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+  if (!window) {
+    LogSdlError("no window");
+    Shutdown();
+    return false;
+  }
+  renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED));
+  if (!renderer) renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
+  if (!renderer) {
+    LogSdlError("no renderer");
+    Shutdown();
+    return false;
+  }
+  SDL_SetRenderDrawBlendMode(renderer.get(), SDL_BLENDMODE_BLEND);
+  pictures = std::make_unique<PictureCache>(renderer.get(), resources);
+  texts = std::make_unique<TextCache>(renderer.get(), *fonts);
+  painter = std::make_unique<Painter>(renderer.get(), *pictures, *texts, resources);
+  events = std::make_unique<EventReader>();
+  SDL_StartTextInput();
+  startCounter = SDL_GetPerformanceCounter();
+  return true;
+}
+
+void SdlBackend::Shutdown() {
+  // Textures go before their renderer, the renderer before its window.
+  painter.reset();
+  texts.reset();
+  pictures.reset();
+  events.reset();
+  renderer.reset();
+  window.reset();
+  video.reset();
+}
+
+Viewport SdlBackend::CurrentViewport() const {
+  int width = 0, height = 0;
+  SDL_GetRendererOutputSize(renderer.get(), &width, &height);
+  return Viewport::Fit(width, height);
+}
+
+// ---- input
+
+void SdlBackend::NewFrame(FrameInput& input) {
+  if (!window) return;
+  // Mouse positions come in window points; on a HiDPI screen the renderer has more pixels.
+  int pointsWide = 0, pointsHigh = 0, pixelsWide = 0;
+  SDL_GetWindowSize(window.get(), &pointsWide, &pointsHigh);
+  SDL_GetRendererOutputSize(renderer.get(), &pixelsWide, nullptr);
+  const float pixelsPerPoint = pointsWide > 0 ? static_cast<float>(pixelsWide) / pointsWide : 1;
+  const Viewport viewport = CurrentViewport();
+  events->Read(input, [&](float x, float y) { return viewport.ToLayout(x * pixelsPerPoint, y * pixelsPerPoint); });
+}
+
+// ---- drawing and reading back
+
+void SdlBackend::Render(const std::vector<const Element*>& roots) {
+  SDL_RenderSetClipRect(renderer.get(), nullptr);
+  SDL_SetRenderDrawColor(renderer.get(), 0, 0, 0, 255);  // the bars beside the layout
+  SDL_RenderClear(renderer.get());
+  const Viewport viewport = CurrentViewport();
+  for (const Element* root : roots)
+    if (root) painter->Draw(*root, viewport);
+  texts->EndFrame();
+}
+
+void SdlBackend::Draw(const std::vector<const Element*>& roots) {
+  if (!window) return;
+  Render(roots);
+  SDL_RenderPresent(renderer.get());
+}
+
+Screenshot SdlBackend::DrawAndCapture(const std::vector<const Element*>& roots) {
+  Screenshot shot;
+  if (!window) return shot;
+  Render(roots);
+  SDL_GetRendererOutputSize(renderer.get(), &shot.width, &shot.height);
+  shot.pixels.resize(static_cast<std::size_t>(shot.width) * shot.height);
+  if (SDL_RenderReadPixels(renderer.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, shot.pixels.data(),
+                           shot.width * static_cast<int>(sizeof(std::uint32_t))) != 0) {
+    LogSdlError("frame cannot be read back");
+    shot = {};
+  }
+  SDL_RenderPresent(renderer.get());
+  return shot;
+}
+
+// ---- audio, measurer and clock
+
+std::unique_ptr<AudioOutput> SdlBackend::MakeAudioOutput() { return std::make_unique<MixerAudioOutput>(); }
+
+TextMeasurer& SdlBackend::Measurer() { return *measurer; }
+
+double SdlBackend::RealSeconds() {
+  return static_cast<double>(SDL_GetPerformanceCounter() - startCounter) /
+         static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+}  // namespace engine::sdl
+
+std::unique_ptr<engine::Backend> engine::MakeSdlBackend() { return std::make_unique<sdl::SdlBackend>(); }
