@@ -41,7 +41,7 @@ std::optional<Category> ParseCategoryFile(const SourceFile& file, Diagnostics& d
   Category category;
   category.file = file.path;
   // A misshapen header shifts every block after it; its own fault says enough.
-  if (!HasKeys(file, file.blocks[0], {"category"}, diagnostics)) return std::nullopt;
+  if (file.blocks[0].damaged || !HasKeys(file, file.blocks[0], {"category"}, diagnostics)) return std::nullopt;
   const Entry& name = file.blocks[0].entries[0];
   CheckText(file, name, maxCategoryName, diagnostics);
   category.name = name.value;
@@ -51,11 +51,12 @@ std::optional<Category> ParseCategoryFile(const SourceFile& file, Diagnostics& d
       diagnostics.push_back({file.path, file.lineCount, "missing level " + std::to_string(level)});
       break;
     }
-    if (!ReadLevel(file, file.blocks[level], level, category.questions[level - 1], diagnostics)) break;
+    const Block& block = file.blocks[level];
+    if (block.damaged || !ReadLevel(file, block, level, category.questions[level - 1], diagnostics)) break;
   }
   if (file.blocks.size() > levelCount + 1)
     diagnostics.push_back(
-        {file.path, file.blocks[levelCount + 1].entries.front().line, "a category holds only levels 1, 2 and 3"});
+        {file.path, file.blocks[levelCount + 1].firstLine, "a category holds only levels 1, 2 and 3"});
   if (diagnostics.size() != faultsBefore) return std::nullopt;
   return category;
 }

@@ -52,7 +52,7 @@ std::vector<FinalQuestion> ParseFinalFile(const SourceFile& file, Diagnostics& d
   std::vector<FinalQuestion> questions;
   if (file.blocks.empty()) diagnostics.push_back({file.path, 1, "no final questions"});
   for (const Block& block : file.blocks) {
-    if (!HasKeys(file, block, {"category", "question", "answer", "tiles"}, diagnostics)) continue;
+    if (block.damaged || !HasKeys(file, block, {"category", "question", "answer", "tiles"}, diagnostics)) continue;
     const std::size_t faultsBefore = diagnostics.size();
     const auto& e = block.entries;
     CheckText(file, e[0], maxFinalCategory, diagnostics);

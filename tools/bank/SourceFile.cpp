@@ -33,10 +33,8 @@ SourceFile ParseSourceText(const std::filesystem::path& path, std::string_view t
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
     const int line = ++file.lineCount;
 
-    if (!IsValidUtf8(raw)) {
-      diagnostics.push_back({path, line, "not valid UTF-8"});
-      continue;
-    }
+    const bool valid = IsValidUtf8(raw);
+    if (!valid) diagnostics.push_back({path, line, "not valid UTF-8"});
     const std::string_view content = Trim(raw);
     if (content.empty()) {
       inBlock = false;
@@ -44,15 +42,17 @@ SourceFile ParseSourceText(const std::filesystem::path& path, std::string_view t
     }
     if (content.front() == '#') continue;
 
+    if (!inBlock) file.blocks.push_back({line, {}, false});
+    inBlock = true;
+    Block& block = file.blocks.back();
     const std::size_t colon = content.find(':');
     const std::string_view key = colon == std::string_view::npos ? std::string_view() : Trim(content.substr(0, colon));
-    if (!IsKey(key)) {
-      diagnostics.push_back({path, line, "expected a line of the form 'key: value'"});
+    if (valid && !IsKey(key)) diagnostics.push_back({path, line, "expected a line of the form 'key: value'"});
+    if (!valid || !IsKey(key)) {
+      block.damaged = true;
       continue;
     }
-    if (!inBlock) file.blocks.emplace_back();
-    inBlock = true;
-    file.blocks.back().entries.push_back({std::string(key), std::string(Trim(content.substr(colon + 1))), line});
+    block.entries.push_back({std::string(key), std::string(Trim(content.substr(colon + 1))), line});
   }
   return file;
 }

@@ -16,7 +16,9 @@ struct Entry {
 };
 
 struct Block {
+  int firstLine = 0;
   std::vector<Entry> entries;
+  bool damaged = false;  // holds a line that was reported and skipped: its shape proves nothing
 };
 
 struct SourceFile {
@@ -25,7 +27,8 @@ struct SourceFile {
   int lineCount = 0;
 };
 
-// Lines that are not valid UTF-8 or not of the form "key: value" are reported and skipped.
+// Lines that are not valid UTF-8 or not of the form "key: value" are reported; their block is
+// marked damaged.
 SourceFile ReadSourceFile(const std::filesystem::path& path, Diagnostics& diagnostics);
 
 // The same, from text in memory (the path only names the source in messages).

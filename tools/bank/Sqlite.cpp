@@ -61,6 +61,8 @@ void Statement::Execute() {
   sqlite3_clear_bindings(stmt);
 }
 
+int Statement::ColumnCount() const { return sqlite3_column_count(stmt); }
+
 long long Statement::Integer(int column) const { return sqlite3_column_int64(stmt, column); }
 
 std::string Statement::Text(int column) const {

@@ -49,6 +49,7 @@ class Statement {
   bool Step();
   // Runs to completion and makes the statement ready for new values.
   void Execute();
+  int ColumnCount() const;
   long long Integer(int column) const;
   std::string Text(int column) const;
 
