@@ -1,0 +1,31 @@
+#include "Config.h"
+
+namespace Config {
+namespace {
+
+std::string& ServiceBase() {
+  static std::string address = "https://wyniki.teleturniej.example";
+  return address;
+}
+
+}  // namespace
+
+const std::string& ServiceBaseAddress() { return ServiceBase(); }
+void SetServiceBaseAddress(std::string address) { ServiceBase() = std::move(address); }
+
+const std::string& InterstitialAdUnitId() {
+  static const std::string id = "PREFIX-4207136958201473/3815904276";
+  return id;
+}
+
+const std::string& PrivacyPolicyAddress() {
+  static const std::string address = "https://teleturniej.example/polityka-prywatnosci";
+  return address;
+}
+
+const std::string& DonationAddress() {
+  static const std::string address = "https://teleturniej.example/wesprzyj";
+  return address;
+}
+
+}  // namespace Config

@@ -1,0 +1,19 @@
+#pragma once
+// The app's settings. There is no configuration file: the values are built in, and only the
+// score service's base address can be changed at start (--service).
+#include <string>
+
+namespace Config {
+
+// Scheme and host of the score service; every endpoint path is appended to it unchanged.
+const std::string& ServiceBaseAddress();
+void SetServiceBaseAddress(std::string address);
+
+// The app's interstitial ad unit, in the form the advertising SDK gives ad units.
+const std::string& InterstitialAdUnitId();
+
+// Web pages opened in the system browser from the menu's settings panel and pop-up.
+const std::string& PrivacyPolicyAddress();
+const std::string& DonationAddress();
+
+}  // namespace Config

@@ -1,0 +1,15 @@
+#pragma once
+// The loader scene, the stop on the way from a game to the menu or to a new game: it shows an
+// interstitial when one is ready and then opens the scene named by the scene-change action.
+#include <string>
+
+#include "engine/Behaviour.h"
+
+class LoaderManager : public engine::Behaviour {
+ public:
+  void OnCreate() override;
+
+ private:
+  engine::Task LoadScene(std::string name);
+  engine::Task ShowAd();
+};
