@@ -1,0 +1,30 @@
+// One list of every behaviour class of the game; a new class is one more line.
+#include "Scripts/Classes.h"
+
+#include "Scripts/Boot/BootScene.h"
+#include "Scripts/Boot/LoaderManager.h"
+#include "Scripts/Gameplay/GameplayClasses.h"
+#include "Scripts/Menu/MenuButtons.h"
+#include "Scripts/Menu/MenuManager.h"
+#include "Scripts/Menu/RulesManager.h"
+#include "Scripts/Player/PlayerManager.h"
+#include "Scripts/Rank/Rank.h"
+#include "Scripts/Trip/TripManager.h"
+#include "engine/Registry.h"
+
+void RegisterGameClasses(engine::Registry& registry) {
+  registry.Add<BootScene>("BootScene");
+  registry.Add<LoaderManager>("LoaderManager");
+  registry.Add<MenuManager>("MenuManager");
+  registry.Add<ButtonMenuGame>("ButtonMenuGame");
+  registry.Add<ButtonMenuRank>("ButtonMenuRank");
+  registry.Add<ButtonMenuRules>("ButtonMenuRules");
+  registry.Add<ButtonMenuTrip>("ButtonMenuTrip");
+  registry.Add<RulesManager>("RulesManager");
+  registry.Add<ButtonRulesBack>("ButtonRulesBack");
+  registry.Add<PlayerManager>("PlayerManager");
+  registry.Add<ButtonPlayerBack>("ButtonPlayerBack");
+  registry.Add<Rank>("Rank");
+  registry.Add<TripManager>("TripManager");
+  RegisterGameplayClasses(registry);
+}

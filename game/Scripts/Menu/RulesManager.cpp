@@ -1,0 +1,9 @@
+#include "Scripts/Menu/RulesManager.h"
+
+#include "Scripts/BackKey.h"
+
+void RulesManager::OnFrame() {
+  if (AndroidBackKeyDown(GetApp())) GetApp().OpenSceneInBackground("menu");
+}
+
+void ButtonRulesBack::Back() { GetApp().OpenSceneInBackground("menu"); }

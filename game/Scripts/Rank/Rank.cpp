@@ -1,0 +1,7 @@
+#include "Scripts/Rank/Rank.h"
+
+#include "Scripts/BackKey.h"
+
+void Rank::OnFrame() {
+  if (AndroidBackKeyDown(GetApp())) GetApp().OpenSceneInBackground("menu");
+}

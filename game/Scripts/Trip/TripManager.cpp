@@ -1,0 +1,7 @@
+#include "Scripts/Trip/TripManager.h"
+
+#include "Scripts/BackKey.h"
+
+void TripManager::OnFrame() {
+  if (AndroidBackKeyDown(GetApp())) GetApp().OpenSceneInBackground("menu");
+}
