@@ -1,35 +1,19 @@
 #pragma once
 // A small, valid question folder in a temp directory that a test can break one line at a time.
 //
-//   TempFolder        a fresh directory, removed with everything in it
 //   Lines             a source as numbered lines (1-based) for one-line edits
 //   GoodCategory      a valid category file (26 lines, levels at lines 4, 12, 20)
 //   GoodFinals        a valid final file (two blocks at lines 2 and 7)
 //   BankFolder        three categories and one final file, minimum counts to match
-#include <gtest/gtest.h>
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "BankLoader.h"
+#include "TempFolder.h"
 
 namespace bankfixture {
-
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::path(testing::TempDir()) / "bank-XXXXXX").string();
-    path = mkdtemp(pattern.data());
-  }
-  ~TempFolder() { std::filesystem::remove_all(path); }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  std::filesystem::path path;
-};
 
 inline void WriteFile(const std::filesystem::path& path, const std::string& text) {
   std::filesystem::create_directories(path.parent_path());

@@ -16,7 +16,6 @@
 namespace {
 
 using bankfixture::BankFolder;
-using bankfixture::TempFolder;
 
 const std::filesystem::path questionsFolder = std::filesystem::path(TELETURNIEJ_SOURCE_DIR) / "assets" / "questions";
 const std::filesystem::path schemaFile = questionsFolder / "schema.sql";
