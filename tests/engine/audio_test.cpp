@@ -1,0 +1,105 @@
+// The music source over the headless backend's recording output: which clip it holds, what
+// the output was told, and what happens with missing or non-audio files.
+#include "engine/Audio.h"
+
+#include <gtest/gtest.h>
+
+#include "../../engine/backends/headless/RecordingAudioOutput.h"
+#include "EngineTesting.h"
+#include "engine/Backend.h"
+#include "engine/Resources.h"
+
+namespace {
+
+using engine::MusicSource;
+using engine::RecordingAudioOutput;
+
+class AudioTest : public ::testing::Test {
+ protected:
+  AudioTest() {
+    folder.Write("sounds/menu.ogg", std::string("OggS\0\2\0\0\0\0\0\0\0\0", 14));
+    folder.Write("sounds/game.wav", std::string("RIFF\x24\0\0\0WAVEfmt ", 16));
+    folder.Write("sounds/zepsuty.wav", "this is no sound at all");
+    auto made = backend->MakeAudioOutput();
+    output = dynamic_cast<RecordingAudioOutput*>(made.get());
+    music = std::make_unique<MusicSource>(std::move(made), resources);
+  }
+  void SetUp() override { ASSERT_NE(output, nullptr) << "the headless backend records its audio"; }
+  std::string File(const std::string& name) const { return (folder.Path() / name).string(); }
+
+  engine_testing::TempFolder folder;
+  engine::Resources resources{{folder.Path()}, folder.Path() / "fonts.json"};
+  std::unique_ptr<engine::Backend> backend = engine::MakeHeadlessBackend();
+  RecordingAudioOutput* output = nullptr;
+  std::unique_ptr<MusicSource> music;
+};
+
+TEST_F(AudioTest, ClipsAreHeldOnlyWhenTheyAreAudio) {
+  struct Case {
+    std::string clip;
+    bool held;
+    std::string file;
+  };
+  const Case cases[] = {
+      {"sounds/menu", true, "sounds/menu.ogg"},
+      {"sounds/game", true, "sounds/game.wav"},
+      {"sounds/zepsuty", false, ""},  // a file, but not audio
+      {"sounds/brak", false, ""},     // no file
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.clip);
+    music->SetClip("sounds/menu");
+    music->SetClip(c.clip);
+    EXPECT_EQ(music->Clip().has_value(), c.held);
+    if (c.held) EXPECT_EQ(*music->Clip(), c.clip);
+    EXPECT_EQ(output->LoadedFile(), c.file.empty() ? "" : File(c.file));
+  }
+}
+
+TEST_F(AudioTest, PlayStartsTheHeldClipWithTheLoopSetting) {
+  music->Play();
+  EXPECT_FALSE(music->IsPlaying()) << "nothing is heard without a clip";
+  EXPECT_FALSE(output->Playing());
+
+  music->SetClip("sounds/menu");
+  music->SetLoop(false);
+  music->Play();
+  EXPECT_TRUE(music->IsPlaying());
+  EXPECT_TRUE(output->Playing());
+  EXPECT_FALSE(output->Loops());
+
+  music->Stop();
+  EXPECT_FALSE(music->IsPlaying());
+  EXPECT_FALSE(output->Playing());
+
+  music->SetLoop(true);
+  music->Play();
+  EXPECT_TRUE(output->Loops());
+}
+
+TEST_F(AudioTest, ChangingOrClearingTheClipStopsWhatIsPlaying) {
+  music->SetClip("sounds/menu");
+  music->Play();
+  music->SetClip("sounds/game");
+  EXPECT_FALSE(music->IsPlaying());
+  EXPECT_FALSE(output->Playing());
+  EXPECT_EQ(*music->Clip(), "sounds/game");
+
+  music->Play();
+  music->ClearClip();
+  EXPECT_FALSE(music->IsPlaying());
+  EXPECT_FALSE(music->Clip());
+  EXPECT_TRUE(output->LoadedFile().empty());
+}
+
+TEST_F(AudioTest, VolumeIsKeptBetweenZeroAndOne) {
+  const std::pair<float, float> cases[] = {{0.25f, 0.25f}, {0, 0}, {1, 1}, {1.5f, 1}, {-0.5f, 0}};
+  for (auto [asked, kept] : cases) {
+    SCOPED_TRACE(asked);
+    music->SetVolume(asked);
+    EXPECT_FLOAT_EQ(music->Volume(), kept);
+    EXPECT_FLOAT_EQ(output->Volume(), kept);
+  }
+}
+
+}  // namespace

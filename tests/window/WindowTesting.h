@@ -1,0 +1,98 @@
+#pragma once
+// What the window tests share: a window backend over a folder of test pictures, frames read
+// back from the renderer, and colours compared with a tolerance.
+//
+//   TestPictures   a temporary resource root with PNG and SVG pictures of plain colours
+//   Rgb            a pixel's colour; Near() within a tolerance
+//   WindowTest     opens the window; Shoot() draws a tree and reads the frame back
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "../../engine/backends/sdl/SdlBackend.h"
+#include "../../engine/backends/sdl/Viewport.h"
+#include "engine/Element.h"
+#include "engine/Resources.h"
+
+namespace window_testing {
+
+class TestPictures {
+ public:
+  TestPictures() {
+    std::random_device random;
+    root = std::filesystem::temp_directory_path() / ("teleturniej-window-" + std::to_string(random()));
+    std::filesystem::create_directories(root / "pictures/test");
+    WritePng("test/red", 0xFFFF0000);
+    WritePng("test/white", 0xFFFFFFFF);
+    std::ofstream(root / "pictures/test/blue.svg")
+        << R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10">)"
+        << R"(<rect width="10" height="10" fill="#0000ff"/></svg>)";
+  }
+  ~TestPictures() {
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
+  }
+  TestPictures(const TestPictures&) = delete;
+  TestPictures& operator=(const TestPictures&) = delete;
+  const std::filesystem::path& Root() const { return root; }
+
+ private:
+  void WritePng(const std::string& name, Uint32 argb) const {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(surface, nullptr, argb);
+    IMG_SavePNG(surface, (root / "pictures" / (name + ".png")).c_str());
+    SDL_FreeSurface(surface);
+  }
+  std::filesystem::path root;
+};
+
+struct Rgb {
+  int r = 0, g = 0, b = 0;
+  static Rgb Of(std::uint32_t argb) {
+    return {static_cast<int>(argb >> 16 & 0xFF), static_cast<int>(argb >> 8 & 0xFF), static_cast<int>(argb & 0xFF)};
+  }
+  bool Near(Rgb other, int tolerance) const {
+    return std::abs(r - other.r) <= tolerance && std::abs(g - other.g) <= tolerance &&
+           std::abs(b - other.b) <= tolerance;
+  }
+  bool operator==(const Rgb&) const = default;
+};
+inline std::ostream& operator<<(std::ostream& out, Rgb c) {
+  return out << "rgb(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+
+class WindowTest : public ::testing::Test {
+ protected:
+  // Opens the window for a screen of that size (it must fit the test display unshrunk).
+  void Open(int width = 720, int height = 1280) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    engine::BackendConfig config;
+    config.screenWidth = width;
+    config.screenHeight = height;
+    ASSERT_TRUE(backend.Init(config, resources)) << "the window tests need a display (scripts/test gives Xvfb)";
+    int w = 0, h = 0;
+    SDL_GetWindowSize(backend.Window(), &w, &h);
+    ASSERT_EQ(w, width) << "the test display is too small for this window";
+    ASSERT_EQ(h, height);
+    engine::FrameInput drained;
+    backend.NewFrame(drained);  // the window's own start-up events
+  }
+  engine::sdl::Screenshot Shoot(const engine::Element& root) { return backend.DrawAndCapture({&root}); }
+  // The pixel under a layout point in a 720 x 1280 window.
+  static Rgb At(const engine::sdl::Screenshot& shot, engine::Vec2 p) {
+    return Rgb::Of(shot.At(static_cast<int>(p.x + 360), static_cast<int>(640 - p.y)));
+  }
+
+  TestPictures pictures;
+  std::filesystem::path assets = std::filesystem::path(TELETURNIEJ_SOURCE_DIR) / "assets";
+  engine::Resources resources{{pictures.Root(), assets}, assets / "fonts/map.json"};
+  engine::sdl::SdlBackend backend;
+};
+
+}  // namespace window_testing
