@@ -1,0 +1,142 @@
+// The game screen's buttons: each press goes to the controller, or moves to another scene.
+//
+//   board and turn     ButtonGrzybek, ButtonQuestion, ButtonAnswer, ButtonBonusOK
+//   leaving the game   ButtonRetry, ButtonMenu, ButtonGameBack, ButtonExitNo, ButtonExitYes
+#include "Scripts/Gameplay/GameButtons.h"
+
+#include <string>
+
+#include "Scripts/Boot/BootScene.h"
+#include "Scripts/Gameplay/GameManager.h"
+#include "engine/App.h"
+
+namespace {
+
+// Build positions that the game screen opens.
+constexpr int menuScene = 1;
+constexpr int loaderScene = 4;
+
+// The loader scene shows an advertisement when one is ready, then opens the named scene.
+void GoThroughLoader(const std::string& target) {
+  if (BootScene* boot = BootScene::Instance()) boot->SetOnChangeSceneAction(target);
+  engine::App::Current().OpenScene(loaderScene);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// board and turn
+
+void ButtonGrzybek::OnCreate() {
+  btn->AddPressHandler([this] { startGame(); });
+}
+
+void ButtonGrzybek::startGame() {
+  // Disabled until the next question, stage or final round enables it again.
+  btn->SetEnabled(false);
+  GameManager* gm = GameManager::Instance();
+  if (!gm) return;
+  if (gm->GetStage() == "START") gm->StartGame();
+  else gm->ShowUserAnswer();
+}
+
+void ButtonQuestion::OnCreate() {
+  btn->AddPressHandler([this] { startGame(); });
+}
+
+void ButtonQuestion::startGame() {
+  GameManager* gm = GameManager::Instance();
+  if (!gm) return;
+  const int pos = std::stoi(btn->Name());
+  gm->SetCurrentQuestion(pos);
+  if (gm->isBonus(pos)) {
+    // The wager sequence hides the cell and, once the stake is confirmed, shows the question.
+    btn->SetPicture("game/bonus");
+    gm->ShowBonus(btn);
+    return;
+  }
+  gm->OnQuestionSelected();
+  btn->SetActive(false);
+}
+
+void ButtonAnswer::Wire(engine::Wiring& w) {
+  w.Field("selected", selected);
+  w.Host(btn);
+  w.Field("answerText", answerText);
+  w.Field("blocker", blocker);
+}
+
+void ButtonAnswer::OnCreate() {
+  btn->AddPressHandler([this] { OnClick(); });
+}
+
+void ButtonAnswer::OnClick() {
+  selected->SetActive(true);
+  // The cover lies over all four answers: no second answer can be pressed.
+  blocker->SetActive(true);
+  if (GameManager* gm = GameManager::Instance()) gm->OnAnswer(answerText->Content(), selected);
+}
+
+void ButtonBonusOK::Wire(engine::Wiring& w) {
+  w.Host(btn);
+  w.Field("panel", panel);
+}
+
+void ButtonBonusOK::OnCreate() {
+  btn->AddPressHandler([this] { OnClick(); });
+}
+
+void ButtonBonusOK::OnClick() {
+  panel->SetAlpha(0);
+  panel->SetActive(false);
+  GameManager* gm = GameManager::Instance();
+  if (!gm) return;
+  if (gm->isFinal()) gm->OnFinalStart();
+  else gm->OnQuestionSelected();
+}
+
+// ---------------------------------------------------------------------------------------------
+// leaving the game
+
+void ButtonRetry::OnCreate() {
+  btn->AddPressHandler([this] { Retry(); });
+}
+
+void ButtonRetry::Retry() { GoThroughLoader("game"); }
+
+void ButtonMenu::OnCreate() {
+  btn->AddPressHandler([this] { GoToMenu(); });
+}
+
+void ButtonMenu::GoToMenu() { GoThroughLoader("menu"); }
+
+void ButtonGameBack::Wire(engine::Wiring& w) {
+  w.Host(btn);
+  w.Field("panelExit", panelExit);
+}
+
+void ButtonGameBack::OnCreate() {
+  btn->AddPressHandler([this] { showExit(); });
+}
+
+void ButtonGameBack::showExit() { panelExit->SetActive(true); }
+
+void ButtonExitNo::Wire(engine::Wiring& w) {
+  w.Host(btn);
+  w.Field("exit", exit);
+}
+
+void ButtonExitNo::OnCreate() {
+  btn->AddPressHandler([this] { HideExit(); });
+}
+
+void ButtonExitNo::HideExit() { exit->SetActive(false); }
+
+void ButtonExitYes::OnCreate() {
+  btn->AddPressHandler([this] { Exit(); });
+}
+
+void ButtonExitYes::Exit() {
+  // Straight to the menu, with no advertisement; nothing of the game is recorded.
+  engine::App::Current().OpenScene(menuScene);
+}

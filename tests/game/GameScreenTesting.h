@@ -1,0 +1,172 @@
+#pragma once
+// What the game screen's tests share: the real game scene in a headless app on a stepped clock,
+// a fresh working copy of the shipped database in a temporary data folder, and the automation
+// console to press, wait and look, as a player would.
+//
+//   GameScreenTest     the app, the console, the controller
+//   console            Do, Press, Tick, Frame, Get, Visible, Text, Picture
+//   set-up             SetProfile, Set
+//   steps of a game    Start, Pick, Buzz, Answer, RightAnswerButton, WrongAnswerButton, Cell
+//   draws              SeedSoThat: a seed under which the controller's next draws pass a test
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "Database/DataFiles.h"
+#include "Scripts/Gameplay/GameManager.h"
+#include "Scripts/Gameplay/GameplayClasses.h"
+#include "engine/App.h"
+#include "engine/Backend.h"
+#include "engine/DriveConsole.h"
+#include "engine/Registry.h"
+#include "platform/Database.h"
+#include "platform/Json.h"
+
+namespace game_testing {
+
+using platform::Json;
+
+inline const std::filesystem::path kAssets = TELETURNIEJ_SOURCE_DIR "/assets";
+inline const std::filesystem::path kGenerated = TELETURNIEJ_BINARY_DIR "/generated";
+
+struct Profile {
+  std::string name = "Ala";
+  std::string gender = "k";
+  std::string avatar = "3";
+};
+
+class GameScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::random_device random;
+    data = std::filesystem::temp_directory_path() / ("teleturniej-game-" + std::to_string(random()));
+    std::filesystem::create_directories(data);
+    DataFiles::SetDataFolder(data);
+  }
+
+  void TearDown() override {
+    console.reset();
+    app.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(data, ignored);
+  }
+
+  // The app with the game scene open, its controller made with this seed.
+  void OpenGame(std::uint64_t seed = 1, Profile profile = {},
+                engine::PlatformId platform = engine::PlatformId::Desktop) {
+    SetProfile(profile);
+    MakeApp(seed, platform);
+    Do({{"open", "game"}});
+    ASSERT_NE(GameManager::Instance(), nullptr);
+  }
+
+  void MakeApp(std::uint64_t seed, engine::PlatformId platform = engine::PlatformId::Desktop) {
+    console.reset();
+    app.reset();
+    RegisterGameplayClasses(registry);
+    engine::AppConfig config;
+    config.seed = seed;
+    config.steppedClock = true;
+    config.wallClockStart = 1'700'000'000;
+    config.platform = platform;
+    app = std::make_unique<engine::App>(config, engine::MakeHeadlessBackend(), registry,
+                                        engine::LoadBuildList(kAssets / "scenes" / "build.json", kAssets / "scenes"),
+                                        engine::Resources({kAssets, kGenerated}, kAssets / "fonts" / "map.json"),
+                                        nullptr);
+    console = std::make_unique<engine::DriveConsole>(*app);
+  }
+
+  // --- console
+
+  Json Do(const Json& command) {
+    Json reply = console->Handle(command.dump());
+    EXPECT_TRUE(reply.value("ok", false)) << command.dump() << " -> " << reply.dump();
+    return reply;
+  }
+  // The id of the element that took the click, or "" when none did.
+  std::string Press(const std::string& id) {
+    Json hit = Do({{"press", id}})["hit"];
+    return hit.is_string() ? hit.get<std::string>() : "";
+  }
+  void Tick(double seconds) { Do({{"tick", seconds}}); }
+  void Frame(double seconds) { Do({{"frame", seconds}}); }
+  Json Get(const std::string& id) { return Do({{"get", id}})["element"]; }
+  bool Visible(const std::string& id) { return Get(id)["visible"].get<bool>(); }
+  std::string Text(const std::string& id) { return Get(id)["text"].get<std::string>(); }
+  std::string Picture(const std::string& id) {
+    Json picture = Get(id)["picture"];
+    return picture.is_string() ? picture.get<std::string>() : "";
+  }
+  Json State() { return Do({{"state", "GameManager"}})["fields"]; }
+  void Set(const std::string& field, const Json& value) { Do({{"set", {{"GameManager." + field, value}}}}); }
+
+  GameManager& Gm() { return *GameManager::Instance(); }
+
+  // --- set-up
+
+  void SetProfile(const Profile& profile) {
+    platform::Database db(DataFiles::ShippedDatabase(), DataFiles::WorkingDatabase());
+    ASSERT_TRUE(db.Init());
+    db.Execute("UPDATE Settings SET User_name = ?, User_gender = ?, User_avatar = ? WHERE Id = 1",
+               {profile.name, profile.gender, profile.avatar});
+  }
+
+  // Rows of the working copy, read through a connection of the test's own.
+  template <class Record>
+  std::vector<Record> Rows(const std::string& sql) {
+    platform::Database db(DataFiles::ShippedDatabase(), DataFiles::WorkingDatabase());
+    db.Init();
+    return db.Query<Record>(sql);
+  }
+  void Execute(const std::string& sql) {
+    platform::Database db(DataFiles::ShippedDatabase(), DataFiles::WorkingDatabase());
+    db.Init();
+    db.Execute(sql);
+  }
+
+  // --- steps of a game
+
+  // The START press: the board of the stage is dealt and shown.
+  void Start() {
+    ASSERT_EQ(Press("grzybek"), "grzybek");
+    Tick(0.5);
+  }
+  // The user picks cell n (1 to 9) and the question opens.
+  void Pick(int n) {
+    ASSERT_EQ(Press(Cell(n)), Cell(n));
+    Tick(0.4);
+  }
+  static std::string Cell(int n) { return "buttonsQuestions[" + std::to_string(n - 1) + "]"; }
+  // The user buzzes, before any opponent can (they buzz at 1.05 s at the earliest).
+  void Buzz() { ASSERT_EQ(Press("grzybek"), "grzybek"); }
+  int RightAnswerButton() { return Gm().GetCorrectSelectedByAnswerText(Gm().rowAnswer); }
+  int WrongAnswerButton() { return (RightAnswerButton() + 1) % 4; }
+  static std::string AnswerButton(int k) { return "ButtonAnswer[" + std::to_string(k) + "]"; }
+  void Answer(int k) { ASSERT_EQ(Press(AnswerButton(k)), AnswerButton(k)); }
+
+  // --- draws
+
+  // Reseeds the controller's generator with the first seed under which the next draws pass the
+  // test; the test gets the controller and makes the draws it wants to see.
+  void SeedSoThat(const std::function<bool(GameManager&)>& test) {
+    for (std::uint64_t seed = 1; seed < 100000; ++seed) {
+      Gm().r.seed(seed);
+      if (test(Gm())) {
+        Gm().r.seed(seed);
+        return;
+      }
+    }
+    FAIL() << "no seed passes the test";
+  }
+
+  std::filesystem::path data;
+  engine::Registry registry;
+  std::unique_ptr<engine::App> app;
+  std::unique_ptr<engine::DriveConsole> console;
+};
+
+}  // namespace game_testing
