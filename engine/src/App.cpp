@@ -3,7 +3,7 @@
 //   life           the one current app, start-up and shut-down order
 //   clock          time, wall clock, seeds
 //   scenes         requests, loads at once and in the background, survivors
-//   input          hit testing front to back, clicks by kind, focus and typing
+//   input          hit testing front to back, clicks by kind, drags, wheel, focus and typing
 //   frame loop     the eight steps of a frame, the windowed loop
 #include "engine/App.h"
 
@@ -170,6 +170,24 @@ Element* HitIn(Element& element, Vec2 origin, Vec2 point) {
   return element.TakesClicks() && inside ? &element : nullptr;
 }
 
+// A drag or wheel over a list's rows, or over the list itself, scrolls it; anything else in
+// front (a cover, a panel's button) keeps it from the list.
+ScrollList* ListUnder(Element* hit, Element& root, Vec2 point) {
+  for (Element* e = hit; e; e = e->Parent())
+    if (e->Kind() == ElementKind::List) return static_cast<ScrollList*>(e);
+  if (hit) return nullptr;
+  ScrollList* found = nullptr;
+  auto search = [&](auto& self, Element& element, Vec2 origin) -> void {
+    if (!element.IsActive()) return;
+    Vec2 centre{origin.x + element.Position().x, origin.y + element.Position().y};
+    if (element.Kind() == ElementKind::List && Contains(centre, element.Size(), point))
+      found = static_cast<ScrollList*>(&element);
+    for (const auto& child : element.Children()) self(self, *child, centre);
+  };
+  search(search, root, {});
+  return found;
+}
+
 bool InTree(const Element& root, const Element& element) {
   if (&root == &element) return true;
   return std::any_of(root.Children().begin(), root.Children().end(),
@@ -192,6 +210,13 @@ Element* App::HitTest(Vec2 layoutPoint) {
   return nullptr;
 }
 
+ScrollList* App::ScrollListAt(Vec2 layoutPoint) {
+  Element* hit = HitTest(layoutPoint);
+  for (Scene* scene : {overlay.get(), persistent.get(), active.get()})
+    if (ScrollList* list = ListUnder(hit, scene->Root(), layoutPoint)) return list;
+  return nullptr;
+}
+
 Element* App::Click(Vec2 layoutPoint) {
   Element* hit = HitTest(layoutPoint);
   focusedInput = hit && hit->Kind() == ElementKind::Input ? static_cast<InputField*>(hit) : nullptr;
@@ -204,13 +229,7 @@ Element* App::Click(Vec2 layoutPoint) {
         toggle->SetOn(!toggle->IsOn());
         break;
       }
-      case ElementKind::Slider: {
-        auto* slider = static_cast<Slider*>(hit);
-        float left = hit->WorldPosition().x - hit->Size().x / 2;
-        float along = hit->Size().x > 0 ? std::clamp((layoutPoint.x - left) / hit->Size().x, 0.0f, 1.0f) : 0;
-        slider->SetValue(slider->Minimum() + (slider->Maximum() - slider->Minimum()) * along);
-        break;
-      }
+      case ElementKind::Slider: SlideTo(*static_cast<Slider*>(hit), layoutPoint.x); break;
       default: break;
     }
   });
@@ -221,8 +240,23 @@ bool App::Holds(const Element& element) const {
   return InTree(active->Root(), element) || InTree(persistent->Root(), element) || InTree(overlay->Root(), element);
 }
 
+// The slider's value at a point along its width, left edge the minimum.
+void App::SlideTo(Slider& slider, float x) {
+  float left = slider.WorldPosition().x - slider.Size().x / 2;
+  float along = slider.Size().x > 0 ? std::clamp((x - left) / slider.Size().x, 0.0f, 1.0f) : 0;
+  slider.SetValue(slider.Minimum() + (slider.Maximum() - slider.Minimum()) * along);
+}
+
 void App::DeliverInput(const FrameInput& input) {
   for (Vec2 click : input.clicks) Click(click);
+  for (const PointerDrag& drag : input.drags) {
+    Guarded("a drag", [&] {
+      if (auto* slider = dynamic_cast<Slider*>(HitTest(drag.start))) SlideTo(*slider, drag.to.x);
+      else if (ScrollList* list = ScrollListAt(drag.start)) list->ScrollBy(drag.to.y - drag.from.y);
+    });
+  }
+  for (const WheelScroll& wheel : input.scrolls)
+    if (ScrollList* list = ScrollListAt(wheel.at)) list->ScrollBy(wheel.distance);
   if (input.typedText.empty() && input.backspaces == 0) return;
   if (!focusedInput || !Holds(*focusedInput) || !focusedInput->IsVisible()) {
     focusedInput = nullptr;

@@ -133,6 +133,8 @@ class App {
   void Request(std::variant<int, std::string> target, bool background);
   bool Load(const std::variant<int, std::string>& target);
   void DeliverInput(const FrameInput& input);
+  ScrollList* ScrollListAt(Vec2 layoutPoint);
+  static void SlideTo(Slider& slider, float x);
   bool Holds(const Element& element) const;  // still in one of the trees
 
   AppConfig config;

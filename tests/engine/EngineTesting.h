@@ -1,0 +1,204 @@
+#pragma once
+// What the engine's tests share: a backend that takes input from the test, layouts written to
+// a temporary folder, a few behaviours that write what happens to them in a journal, and an
+// app made from those.
+//
+//   FakeBackend     queued input, counted frames, silent audio, letters of half the size
+//   TempFolder      a folder removed with the test
+//   LogCapture      the log's lines while it lives
+//   journal         the behaviours' shared record
+//   test classes    Probe, Wired, Clicker, Waiter, Survivor
+//   AppTest         a test with an app over the layouts it writes
+#include <gtest/gtest.h>
+
+#include <array>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/App.h"
+#include "engine/Backend.h"
+#include "engine/Behaviour.h"
+#include "engine/Registry.h"
+#include "engine/Scene.h"
+#include "engine/Task.h"
+#include "platform/Json.h"
+#include "platform/Log.h"
+
+namespace engine_testing {
+
+using platform::Json;
+
+// ---------------------------------------------------------------------------------------------
+// FakeBackend
+
+class SilentAudio : public engine::AudioOutput {
+ public:
+  bool Load(const std::string&) override { return false; }
+  void Unload() override {}
+  void Play(bool) override {}
+  void Stop() override {}
+  void SetVolume(float) override {}
+};
+
+class HalfSizeLetters : public engine::TextMeasurer {
+ public:
+  float Width(const std::string&, int size, const std::string& text) override {
+    return 0.5f * static_cast<float>(size) * static_cast<float>(text.size());
+  }
+};
+
+class FakeBackend : public engine::Backend {
+ public:
+  // Input handed to the app at the next frame.
+  engine::FrameInput next;
+  int frames = 0;
+  int draws = 0;
+
+  bool Init(const engine::BackendConfig&, const engine::Resources&) override { return true; }
+  void Shutdown() override {}
+  void NewFrame(engine::FrameInput& input) override {
+    ++frames;
+    input = std::exchange(next, {});
+  }
+  void Draw(const std::vector<const engine::Element*>&) override { ++draws; }
+  std::unique_ptr<engine::AudioOutput> MakeAudioOutput() override { return std::make_unique<SilentAudio>(); }
+  engine::TextMeasurer& Measurer() override { return measurer; }
+  double RealSeconds() override { return 0; }
+  bool HasWindow() const override { return false; }
+
+ private:
+  HalfSizeLetters measurer;
+};
+
+// ---------------------------------------------------------------------------------------------
+// TempFolder
+
+class TempFolder {
+ public:
+  TempFolder() {
+    std::random_device random;
+    path = std::filesystem::temp_directory_path() / ("teleturniej-engine-" + std::to_string(random()));
+    std::filesystem::create_directories(path);
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  std::filesystem::path Write(const std::string& name, const std::string& text) const;
+  const std::filesystem::path& Path() const { return path; }
+
+ private:
+  std::filesystem::path path;
+};
+
+// ---------------------------------------------------------------------------------------------
+// LogCapture
+
+class LogCapture {
+ public:
+  LogCapture() {
+    platform::SetLogEnabled(true);
+    sink = platform::AddLogSink([this](platform::LogLevel level, std::string_view text) {
+      (level == platform::LogLevel::Error ? errors : infos).emplace_back(text);
+    });
+  }
+  ~LogCapture() { platform::RemoveLogSink(sink); }
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+
+  // Whether an error line contains the words.
+  bool HasError(std::string_view words) const {
+    for (const auto& line : errors)
+      if (line.find(words) != std::string::npos) return true;
+    return false;
+  }
+
+  std::vector<std::string> errors;
+  std::vector<std::string> infos;
+
+ private:
+  int sink = -1;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Journal and test classes
+
+std::vector<std::string>& Journal();
+// "word@time", the clock to the millisecond.
+std::string At(const std::string& word);
+
+// Writes its creation, every frame and its delayed call "Mark" to the journal; has two data
+// fields and one read-only one.
+class Probe : public engine::Behaviour {
+ public:
+  int counter = 0;
+  std::string label = "start";
+  void DescribeFields(engine::Fields& fields) override;
+  void DescribeOperations(engine::Operations& operations) override;
+  void OnCreate() override;
+  void OnFrame() override;
+};
+
+// An element field, an array field and its host as a text.
+class Wired : public engine::Behaviour {
+ public:
+  engine::Text* title = nullptr;
+  std::array<engine::Button*, 2> buttons{};
+  engine::Element* self = nullptr;
+  void Wire(engine::Wiring& wiring) override;
+};
+
+// Writes "press ID" when its button is pressed.
+class Clicker : public engine::Behaviour {
+ public:
+  void Wire(engine::Wiring& wiring) override;
+};
+
+// On creation starts a sequence that writes "begin", waits 1 s, writes "middle", waits 0.5 s
+// and writes "end"; a guard in the sequence writes "gone" when its frame is destroyed.
+class Waiter : public engine::Behaviour {
+ public:
+  void OnCreate() override;
+  engine::Task Run();
+};
+
+// Moves its element out of the scene to survive scene changes, then runs a sequence that
+// writes "tick" every 0.25 s.
+class Survivor : public engine::Behaviour {
+ public:
+  void OnCreate() override;
+  engine::Task Run();
+};
+
+engine::Registry& TestRegistry();
+
+// ---------------------------------------------------------------------------------------------
+// AppTest
+
+// One scene's layout: its name and elements.
+struct SceneLayout {
+  std::string name;
+  Json elements;
+};
+
+class AppTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Journal().clear(); }
+  // An app over these scenes (build positions in order), at time 0, nothing opened yet.
+  engine::App& MakeApp(const std::vector<SceneLayout>& layouts, engine::AppConfig config = {});
+  // Runs frames of the given seconds.
+  void Frames(int count, double seconds);
+
+  TempFolder folder;
+  std::unique_ptr<engine::App> app;
+  FakeBackend* backend = nullptr;
+};
+
+}  // namespace engine_testing
