@@ -17,6 +17,7 @@ using engine::RecordingAudioOutput;
 class AudioTest : public ::testing::Test {
  protected:
   AudioTest() {
+    std::filesystem::create_directories(folder.Path() / "sounds");
     folder.Write("sounds/menu.ogg", std::string("OggS\0\2\0\0\0\0\0\0\0\0", 14));
     folder.Write("sounds/game.wav", std::string("RIFF\x24\0\0\0WAVEfmt ", 16));
     folder.Write("sounds/zepsuty.wav", "this is no sound at all");
@@ -51,7 +52,9 @@ TEST_F(AudioTest, ClipsAreHeldOnlyWhenTheyAreAudio) {
     music->SetClip("sounds/menu");
     music->SetClip(c.clip);
     EXPECT_EQ(music->Clip().has_value(), c.held);
-    if (c.held) EXPECT_EQ(*music->Clip(), c.clip);
+    if (c.held) {
+      EXPECT_EQ(*music->Clip(), c.clip);
+    }
     EXPECT_EQ(output->LoadedFile(), c.file.empty() ? "" : File(c.file));
   }
 }

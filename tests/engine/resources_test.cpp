@@ -39,6 +39,9 @@ std::string FileName(const std::filesystem::path& p) { return p.filename().strin
 class ResourcesTest : public ::testing::Test {
  protected:
   ResourcesTest() {
+    for (const auto* root : {&first, &second})
+      for (const char* folder : {"pictures/game", "pictures/rank", "sounds"})
+        std::filesystem::create_directories(root->Path() / folder);
     first.Write("pictures/game/kafelek01.png", "png");
     first.Write("pictures/game/tylko_svg.svg", "<svg/>");
     second.Write("pictures/game/kafelek01.png", "second png");

@@ -25,7 +25,9 @@ TEST_F(TextMeasureTest, WidthsGrowWithTheTextAndTheSize) {
   EXPECT_GT(one, 10);
   EXPECT_LT(one, 40);
   EXPECT_GT(Width("fonts/main", 32, "ŻŻ"), 1.9f * one);
-  EXPECT_NEAR(Width("fonts/main", 64, "Zażółć gęślą jaźń"), 2 * Width("fonts/main", 32, "Zażółć gęślą jaźń"), 4);
+  // Twice the size, twice the width, but for each letter's rounding to whole pixels.
+  const std::string pangram = "Zażółć gęślą jaźń";
+  EXPECT_NEAR(Width("fonts/main", 64, pangram) / Width("fonts/main", 32, pangram), 2, 0.03);
 }
 
 TEST_F(TextMeasureTest, FontsDifferAndUnknownOnesMeasureAsTheDefault) {
