@@ -128,12 +128,28 @@ class GameScreenTest : public ::testing::Test {
     db.Execute(sql);
   }
 
+  // No cell of the board hides a wager, or only cell n does.
+  void NoWagers() { Execute("UPDATE Game SET IsBonus = 0"); }
+  void OnlyWagerAt(int n) {
+    NoWagers();
+    Execute("UPDATE Game SET IsBonus = 1 WHERE Id = " + std::to_string(n));
+  }
+  // Opponents that never buzz in this question (their times are drawn when it opens).
+  void SilenceOpponents() { Set("playerTime", {GameManager::noTime, GameManager::noTime, GameManager::noTime}); }
+
   // --- steps of a game
 
-  // The START press: the board of the stage is dealt and shown.
+  // The START press: the board of the stage is dealt and shown, with no wager cells.
   void Start() {
     ASSERT_EQ(Press("grzybek"), "grzybek");
+    NoWagers();
     Tick(0.5);
+  }
+  // A new game past its loader cover, its first board shown.
+  void OpenAndStart(std::uint64_t seed = 1, Profile profile = {}) {
+    OpenGame(seed, profile);
+    Tick(0.6);
+    Start();
   }
   // The user picks cell n (1 to 9) and the question opens.
   void Pick(int n) {
