@@ -10,6 +10,7 @@
 // Errors are logged at error level and never thrown: a failed query returns no rows.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -73,6 +74,8 @@ class Statement {
   bool Bind(const SqlArgs& args);
   // Steps once: true while a row is available.
   bool Step();
+  // The last Step ended in an error (logged) rather than at the end of the rows.
+  bool Failed() const { return failed; }
   int ColumnCount() const;
   SqlCell Cell(int column) const;
   void Reset();
@@ -80,6 +83,7 @@ class Statement {
  private:
   sqlite3* db;
   sqlite3_stmt* stmt = nullptr;
+  bool failed = false;
 };
 
 class Database {
@@ -108,6 +112,7 @@ class Database {
       Record& record = rows.emplace_back();
       for (int c = 0; c < columns; ++c) map.Fill(record, s->Cell(c));
     }
+    if (s->Failed()) rows.clear();
     s->Reset();
     return rows;
   }
@@ -138,7 +143,12 @@ class Database {
   std::filesystem::path workingFile;
   bool overwrite = false;
   sqlite3* db = nullptr;
-  std::unordered_map<std::string, std::unique_ptr<Statement>> statements;
+  // Looked up by the SQL text as given, without making a string of it first.
+  struct SqlTextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view sql) const { return std::hash<std::string_view>{}(sql); }
+  };
+  std::unordered_map<std::string, std::unique_ptr<Statement>, SqlTextHash, std::equal_to<>> statements;
 };
 
 }  // namespace platform

@@ -20,4 +20,7 @@ void RemoveLogSink(int id);
 void LogInfo(std::string_view text);
 void LogError(std::string_view text);
 
+// A ready-made sink for AddLogSink: writes each line to stderr, marked with its level.
+void WriteLogToStderr(LogLevel level, std::string_view text);
+
 }  // namespace platform
