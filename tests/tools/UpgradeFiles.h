@@ -136,7 +136,8 @@ inline std::string Dump(const std::filesystem::path& path) {
   SqliteFile db(path);
   std::string dump;
   for (const char* table : {"Settings", "Game", "Questions", "Final"})
-    for (const auto& row : db.Rows(std::string("select * from ") + table)) dump += std::string(table) + ":" + row + "\n";
+    for (const auto& row : db.Rows(std::string("select * from ") + table))
+      dump += std::string(table) + ":" + row + "\n";
   return dump;
 }
 

@@ -41,7 +41,8 @@ void InsertBoardCells(Connection& db) {
 
 void InsertQuestions(Connection& db, const Bank& bank) {
   Statement insert(db,
-                   "INSERT INTO Questions (Id, Question, QuestionHelp, A, B, C, D, Category, Level, IsSeen, IdCategory) "
+                   "INSERT INTO Questions "
+                   "(Id, Question, QuestionHelp, A, B, C, D, Category, Level, IsSeen, IdCategory) "
                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?)");
   int id = 0;
   int idCategory = 0;

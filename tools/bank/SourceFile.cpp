@@ -22,8 +22,6 @@ bool IsKey(std::string_view key) {
   return true;
 }
 
-}  // namespace
-
 SourceFile ParseSourceText(const std::filesystem::path& path, std::string_view text, Diagnostics& diagnostics) {
   SourceFile file{path, {}, 0};
   bool inBlock = false;
@@ -47,8 +45,8 @@ SourceFile ParseSourceText(const std::filesystem::path& path, std::string_view t
     Block& block = file.blocks.back();
     const std::size_t colon = content.find(':');
     const std::string_view key = colon == std::string_view::npos ? std::string_view() : Trim(content.substr(0, colon));
-    if (valid && !IsKey(key)) diagnostics.push_back({path, line, "expected a line of the form 'key: value'"});
     if (!valid || !IsKey(key)) {
+      if (valid) diagnostics.push_back({path, line, "expected a line of the form 'key: value'"});
       block.damaged = true;
       continue;
     }
@@ -56,6 +54,8 @@ SourceFile ParseSourceText(const std::filesystem::path& path, std::string_view t
   }
   return file;
 }
+
+}  // namespace
 
 SourceFile ReadSourceFile(const std::filesystem::path& path, Diagnostics& diagnostics) {
   std::ifstream in(path, std::ios::binary);

@@ -31,7 +31,4 @@ struct SourceFile {
 // marked damaged.
 SourceFile ReadSourceFile(const std::filesystem::path& path, Diagnostics& diagnostics);
 
-// The same, from text in memory (the path only names the source in messages).
-SourceFile ParseSourceText(const std::filesystem::path& path, std::string_view text, Diagnostics& diagnostics);
-
 }  // namespace bank
