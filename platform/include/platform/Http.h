@@ -3,6 +3,7 @@
 // GET and URL-encoded form POST; the whole reply is collected as text.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -55,6 +56,9 @@ class HttpClient {
 
   // Moves every transfer on without blocking and completes the finished ones.
   void Step();
+  // Blocks until a transfer has something to do or the milliseconds have passed (tools and
+  // tests that wait for replies; the frame loop never calls it).
+  void Wait(int milliseconds);
   int ActiveTransfers() const;
 
   static std::string UrlEncode(std::string_view text);
