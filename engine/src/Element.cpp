@@ -59,6 +59,14 @@ std::string_view KindName(ElementKind kind) {
   return "element";
 }
 
+Element* FindById(Element& top, std::string_view id) {
+  if (top.Id() == id) return &top;
+  if (top.Kind() == ElementKind::List) return nullptr;
+  for (const auto& child : top.Children())
+    if (Element* found = FindById(*child, id)) return found;
+  return nullptr;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Element
 

@@ -60,9 +60,11 @@ Scene::~Scene() {
 // ---------------------------------------------------------------------------------------------
 // Ids
 
+// Elements added by code after the index was made are found by a walk.
 Element* Scene::Find(std::string_view id) const {
   auto it = ids.find(std::string(id));
-  return it == ids.end() ? nullptr : it->second;
+  if (it != ids.end()) return it->second;
+  return id.empty() ? nullptr : FindById(*root, id);
 }
 
 void Scene::IndexIds() {
@@ -129,6 +131,10 @@ void Scene::Destroy(Behaviour& behaviour) {
 }
 
 void Scene::DestroyElement(Element& element) {
+  if (Scene* owner = element.OwnerScene(); owner && owner != this) {
+    owner->DestroyElement(element);
+    return;
+  }
   if (&element == root.get() || !element.Parent()) {
     platform::LogError("scene " + name + ": the root cannot be destroyed");
     return;
@@ -144,7 +150,7 @@ void Scene::DestroyElement(Element& element) {
 }
 
 void Scene::MoveSubtreeTo(Element& element, Scene& target) {
-  if (&element == root.get() || !element.Parent() || &target == this) return;
+  if (element.OwnerScene() != this || &element == root.get() || &target == this) return;
   Vec2 world = element.WorldPosition();
   ElementSet members = SubtreeOf(element);
   for (auto& b : TakeBehavioursOn(element)) {

@@ -264,14 +264,6 @@ class FieldResolver {
   std::set<std::string> used;
 };
 
-Element* FindInSubtree(Element& element, const std::string& id) {
-  if (element.Id() == id) return &element;
-  if (element.Kind() == ElementKind::List) return nullptr;
-  for (const auto& child : element.Children())
-    if (Element* found = FindInSubtree(*child, id)) return found;
-  return nullptr;
-}
-
 void WireOne(Behaviour& behaviour, const BehaviourSpec& spec, Element& host, FieldResolver::Finder find) {
   auto resolver = std::make_shared<FieldResolver>(spec, std::move(find));
   Wiring wiring(spec.className, host, [resolver](std::string_view field, std::optional<std::size_t> index) {
@@ -407,7 +399,7 @@ class SceneLoader {
     for (auto& spec : rowSpecs) {
       auto trial = MakeBehaviour(spec);
       try {
-        WireOne(*trial, spec, *spec.host, [&](const std::string& id) { return FindInSubtree(*rowTemplate, id); });
+        WireOne(*trial, spec, *spec.host, [&](const std::string& id) { return FindById(*rowTemplate, id); });
       } catch (const WiringError& e) {
         throw WiringError(spec.where + " (row template): " + e.what());
       }
@@ -423,7 +415,7 @@ class SceneLoader {
       for (const auto& [where, spec] : *rowBehaviours) {
         Element& host = Follow(row, where);
         Behaviour& b = scene->AddBehaviour(classes->Make(spec.className), host, spec.className);
-        WireOne(b, spec, host, [&row](const std::string& id) { return FindInSubtree(row, id); });
+        WireOne(b, spec, host, [&row](const std::string& id) { return FindById(row, id); });
         made.push_back(&b);
       }
       for (Behaviour* b : made) b->OnCreate();

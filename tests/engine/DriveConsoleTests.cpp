@@ -174,6 +174,15 @@ TEST_F(ConsoleTest, GetDescribesTheElementAndItsChildren) {
   EXPECT_EQ(shield["visible"], false);
 }
 
+TEST_F(ConsoleTest, ElementsThatCodeAddsAnywhereAreFoundByTheirIds) {
+  auto& blanket = app->Overlay().AddChild(std::make_unique<Cover>());
+  blanket.SetId("blanket");
+  EXPECT_EQ(SendOk({{"get", "blanket"}})["element"]["kind"], "cover");
+  EXPECT_EQ(SendOk({{"press", "blanket"}})["hit"], "blanket");
+  app->ActiveScene().DestroyElement(blanket);  // handed to the overlay, which holds it
+  EXPECT_EQ(Send({{"get", "blanket"}})["ok"], false);
+}
+
 TEST_F(ConsoleTest, GetOnAListListsItsRowsInOrder) {
   auto& rows = dynamic_cast<ScrollList&>(*app->ActiveScene().Find("rows"));
   for (const char* text : {"pierwszy", "drugi"}) dynamic_cast<Text&>(rows.AddRow()).SetText(text);

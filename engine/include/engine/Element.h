@@ -40,6 +40,11 @@ enum class ElementKind { Group, Image, Text, Button, Slider, Toggle, Input, List
 // The kind's name in layout files and in the console's element state.
 std::string_view KindName(ElementKind kind);
 
+class Element;
+// The first element with that id in the subtree (itself included), without looking into the
+// rows of lists, whose ids repeat; null when there is none.
+Element* FindById(Element& top, std::string_view id);
+
 class Element {
  public:
   explicit Element(ElementKind kind);

@@ -30,7 +30,8 @@ class Scene {
   Element& Root() { return *root; }
   const Element& Root() const { return *root; }
 
-  // By scene-level id; elements inside copies of a list's template are not indexed.
+  // By scene-level id; elements inside copies of a list's template are not indexed. Elements
+  // that code added since the last index are found too, by a walk of the tree.
   Element* Find(std::string_view id) const;
   // Rebuilds the id index after the tree changed shape.
   void IndexIds();
