@@ -1,0 +1,93 @@
+// Locale-aware text through ICU, local dates through the C library, UTF-8 checks by hand.
+#include "platform/Text.h"
+
+#include <unicode/locid.h>
+#include <unicode/numberformatter.h>
+#include <unicode/unistr.h>
+
+#include <cstdio>
+#include <ctime>
+
+namespace platform {
+namespace {
+
+// Takes a language tag ("pl-PL"); an unknown one falls back to ICU's root rules.
+icu::Locale LocaleOf(const char* tag) {
+  UErrorCode status = U_ZERO_ERROR;
+  icu::Locale locale = icu::Locale::forLanguageTag(tag, status);
+  return U_SUCCESS(status) ? locale : icu::Locale::getRoot();
+}
+
+std::string ToUtf8(const icu::UnicodeString& text) {
+  std::string out;
+  text.toUTF8String(out);
+  return out;
+}
+
+}  // namespace
+
+std::string ToUpper(std::string_view utf8, const char* locale) {
+  icu::UnicodeString text = icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
+  return ToUtf8(text.toUpper(LocaleOf(locale)));
+}
+
+std::string FormatNumber(std::int64_t value, const char* locale) {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::UnicodeString text =
+      icu::number::NumberFormatter::withLocale(LocaleOf(locale)).formatInt(value, status).toString(status);
+  return U_SUCCESS(status) ? ToUtf8(text) : std::to_string(value);
+}
+
+std::string LocalDate(std::int64_t unixSeconds) {
+  tzset();  // localtime_r need not notice a TZ changed since the last call
+  const auto time = static_cast<std::time_t>(unixSeconds);
+  std::tm local{};
+  if (!localtime_r(&time, &local)) return {};
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d-%02d-%04d", local.tm_mday, local.tm_mon + 1, local.tm_year + 1900);
+  return text;
+}
+
+std::size_t CodePointCount(std::string_view utf8) {
+  std::size_t count = 0;
+  for (const char c : utf8)
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;  // every byte but continuations
+  return count;
+}
+
+bool IsValidUtf8(std::string_view text) {
+  // Well-formed sequences as Unicode defines them: no overlong forms, no surrogates,
+  // nothing above U+10FFFF.
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* end = p + text.size();
+  while (p < end) {
+    const unsigned char lead = *p;
+    if (lead < 0x80) {
+      ++p;
+      continue;
+    }
+    int length = 0;
+    unsigned char low = 0x80, high = 0xBF;  // range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+      if (lead == 0xE0) low = 0xA0;
+      if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      if (lead == 0xF0) low = 0x90;
+      if (lead == 0xF4) high = 0x8F;
+    } else {
+      return false;
+    }
+    if (end - p < length) return false;
+    if (p[1] < low || p[1] > high) return false;
+    for (int i = 2; i < length; ++i)
+      if ((p[i] & 0xC0) != 0x80) return false;
+    p += length;
+  }
+  return true;
+}
+
+}  // namespace platform
