@@ -1,1 +1,115 @@
-int main() { return 0; }
+// teleturniej: the app's entry point.
+//
+//   options    the command line; a bad one ends the program with status 2
+//   services   the advertising, consent and analytics SDKs of the run
+//   app        the window (or headless under --drive), the scenes, resources and browser
+//   run        the window's real clock, or the automation console on standard input
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Config.h"
+#include "Database/DataFiles.h"
+#include "Options.h"
+#include "Scripts/Boot/AdScreens.h"
+#include "Scripts/Boot/AppServices.h"
+#include "Scripts/Classes.h"
+#include "engine/App.h"
+#include "engine/Backend.h"
+#include "engine/DriveConsole.h"
+#include "engine/Registry.h"
+#include "platform/Browser.h"
+#include "platform/Log.h"
+
+namespace {
+
+const std::filesystem::path kAssets = TELETURNIEJ_ASSETS_DIR;
+const std::filesystem::path kGenerated = TELETURNIEJ_GENERATED_DIR;
+
+engine::AppConfig MakeAppConfig(const Options& options) {
+  engine::AppConfig config;
+  config.screen.screenWidth = options.screenWidth;
+  config.screen.screenHeight = options.screenHeight;
+  config.platform = options.platform.value_or(engine::PlatformId::Desktop);
+  config.seed = options.seed;
+  config.wallClockStart = options.clock;
+  config.steppedClock = options.drive;
+  return config;
+}
+
+std::unique_ptr<engine::Backend> MakeBackend(const Options& options) {
+#ifdef TELETURNIEJ_WINDOW
+  if (!options.drive) return engine::MakeSdlBackend();
+#else
+  (void)options;
+#endif
+  return engine::MakeHeadlessBackend();
+}
+
+std::unique_ptr<platform::Browser> MakeBrowser(const Options& options) {
+  if (options.drive) return std::make_unique<platform::RecordingBrowser>();
+  return std::make_unique<platform::SystemBrowser>();
+}
+
+int Run(const Options& options) {
+  if (options.dataFolder) DataFiles::SetDataFolder(*options.dataFolder);
+  std::error_code error;
+  std::filesystem::create_directories(DataFiles::DataFolder(), error);
+  if (error) {
+    std::cerr << "teleturniej: the data folder " << DataFiles::DataFolder() << " cannot be made: " << error.message()
+              << "\n";
+    return 1;
+  }
+  if (options.service) Config::SetServiceBaseAddress(*options.service);
+
+  // The services outlive the app, whose frames step them.
+  std::unique_ptr<AppServices> services = MakeAppServices(options, DataFiles::DataFolder());
+  engine::Registry registry;
+  RegisterGameClasses(registry);
+  engine::App app(MakeAppConfig(options), MakeBackend(options), registry,
+                  engine::LoadBuildList(kAssets / "scenes" / "build.json", kAssets / "scenes"),
+                  engine::Resources({kAssets, kGenerated}, kAssets / "fonts" / "map.json"), MakeBrowser(options));
+  services->StepWith(app);
+  AdScreens screens(app, *services);
+
+  if (!options.drive) {
+    platform::AddLogSink([](platform::LogLevel level, std::string_view text) {
+      std::cerr << (level == platform::LogLevel::Error ? "error: " : "") << text << "\n";
+    });
+    app.Start();
+    return app.RunWindowed();
+  }
+  // The console listens before the boot scene starts, so that it hears the whole log.
+  engine::DriveConsole console(app);
+  screens.AddConsoleCommands(console);
+  app.Start();
+  return console.Run(std::cin, std::cout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ParsedOptions parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+  if (!parsed.error.empty()) {
+    std::cerr << "teleturniej: " << parsed.error << "\n\n" << OptionsUsage();
+    return 2;
+  }
+  if (parsed.options.help) {
+    std::cout << OptionsUsage();
+    return 0;
+  }
+#ifndef TELETURNIEJ_WINDOW
+  if (!parsed.options.drive) {
+    std::cerr << "teleturniej: this build has no window; run it with --drive\n";
+    return 2;
+  }
+#endif
+  try {
+    return Run(parsed.options);
+  } catch (const std::exception& e) {
+    std::cerr << "teleturniej: " << e.what() << "\n";
+    return 1;
+  }
+}

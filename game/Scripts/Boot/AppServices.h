@@ -2,13 +2,17 @@
 // The outside SDKs the app runs with: advertising, consent and analytics. main chooses their
 // form (simulated under the console or when an ads or consent option is given, desktop
 // otherwise) and installs one AppServices for the run; the service object reaches them here.
+#include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "platform/Ads.h"
+#include "platform/AdsSimulated.h"
 
 namespace engine {
 class App;
 }
+struct Options;
 
 class AppServices {
  public:
@@ -20,18 +24,29 @@ class AppServices {
 
   // The installed services; there is one while the app runs.
   static AppServices& Current();
-  static bool HasCurrent();
 
   platform::ads::AdvertisingSdk& Advertising() { return *advertising; }
   platform::ads::ConsentSdk& Consent() { return *consent; }
   platform::ads::Analytics& Analytics() { return *analytics; }
+  // The simulated forms, or null when the SDKs are the desktop ones.
+  platform::ads::SimulatedAdvertising* SimulatedAds() const;
+  platform::ads::SimulatedConsent* SimulatedConsentSdk() const;
 
   // The SDKs move their pending work on in the app's frame, on the thread of the screens.
   // The app must end before these services do.
   void StepWith(engine::App& app);
 
+  // The app has just shown an ad or a form: whatever draws them can put it on screen at once.
+  void ContentShown() const;
+  void SetContentShownListener(std::function<void()> listener) { contentShown = std::move(listener); }
+
  private:
   std::unique_ptr<platform::ads::AdvertisingSdk> advertising;
   std::unique_ptr<platform::ads::ConsentSdk> consent;
   std::unique_ptr<platform::ads::Analytics> analytics;
+  std::function<void()> contentShown;
 };
+
+// The services that the options ask for; the simulated consent keeps its state in the data
+// folder.
+std::unique_ptr<AppServices> MakeAppServices(const Options& options, const std::filesystem::path& dataFolder);

@@ -73,6 +73,7 @@ void BootScene::ShowUpdateForm() {
 void BootScene::PresentConsentForm() {
   consentFormShowing = true;
   _consentForm->Show([this](std::optional<ads::FormError>) { consentFormShowing = false; });
+  AppServices::Current().ContentShown();
 }
 
 void BootScene::RequestInterstitial() {
@@ -107,6 +108,7 @@ void BootScene::ShowInterstitial() {
   if (!interstitialAd || !interstitialAd->CanShowAd()) return;
   interstitialShowing = true;
   interstitialAd->Show();
+  AppServices::Current().ContentShown();
 }
 
 std::string BootScene::InterstitialState() const {
