@@ -36,11 +36,11 @@ inline void WriteDatabase(const std::filesystem::path& file, const Settings& s) 
   std::ofstream(file, std::ios::binary | std::ios::trunc).close();  // an empty file is an empty database
   platform::Database db(file.string() + ".none", file);
   db.Init();
+  // The schema's statements, without its "--" comments (which may hold a ';').
   std::ifstream schema(std::filesystem::path(TELETURNIEJ_SOURCE_DIR) / "assets" / "questions" / "schema.sql");
-  std::stringstream text;
-  text << schema.rdbuf();
-  std::string statement;
-  while (std::getline(text, statement, ';'))
+  std::stringstream statements;
+  for (std::string line; std::getline(schema, line);) statements << line.substr(0, line.find("--")) << '\n';
+  for (std::string statement; std::getline(statements, statement, ';');)
     if (statement.find("CREATE") != std::string::npos) db.Execute(statement);
   db.Execute(
       "INSERT INTO Settings (Id, Rodo, Version, QVersion, IsSound, Lang, Total_score, User_name, User_username, "

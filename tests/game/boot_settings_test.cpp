@@ -40,6 +40,8 @@ struct ReadCase {
   std::string expected;
 };
 
+void PrintTo(const ReadCase& c, std::ostream* out) { *out << c.name; }
+
 std::string Flag(bool value) { return value ? "true" : "false"; }
 
 const ReadCase kReads[] = {
@@ -124,6 +126,8 @@ const WriteCase kWrites[] = {
        s.User_name = s.User_username = s.User_avatar = s.User_gender = s.User_id = "-";
      }},
 };
+
+void PrintTo(const WriteCase& c, std::ostream* out) { *out << c.name; }
 
 class SettingsWrites : public SettingsRow, public ::testing::WithParamInterface<WriteCase> {};
 

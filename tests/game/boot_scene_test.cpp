@@ -1,0 +1,418 @@
+// The service object through the real app: the headless backend, the stepped clock, the
+// simulated SDKs and the real scenes.
+//
+//   BootRun              a data folder, the SDKs chosen by options, the app, the log
+//   start-up             when the menu opens, and how often, for each consent situation
+//   music                the stored switch, the menu music kept, the game music restarted
+//   singleton            a second boot scene destroys its copy
+//   loader               the scene-change action and the ad of the loader scene
+//   interstitial         the closed and failed messages, and the next request after each
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "../tools/TempFolder.h"
+#include "Database/DataFiles.h"
+#include "Options.h"
+#include "Scripts/Boot/AdScreens.h"
+#include "Scripts/Boot/AppServices.h"
+#include "Scripts/Boot/BootScene.h"
+#include "Scripts/Classes.h"
+#include "SettingsDatabase.h"
+#include "engine/App.h"
+#include "engine/Backend.h"
+#include "engine/Registry.h"
+#include "engine/Scene.h"
+#include "platform/Log.h"
+
+namespace {
+
+using platform::Json;
+
+const std::filesystem::path kAssets = TELETURNIEJ_ASSETS_DIR;
+const std::filesystem::path kGenerated = TELETURNIEJ_GENERATED_DIR;
+constexpr int kLoaderScene = 4;
+
+struct LogLine {
+  platform::LogLevel level;
+  std::string text;
+};
+
+class BootRun : public ::testing::Test {
+ protected:
+  BootRun() {
+    DataFiles::SetDataFolder(temp.path);
+    RegisterGameClasses(registry);
+    logSink = platform::AddLogSink(
+        [this](platform::LogLevel level, std::string_view text) { log.push_back({level, std::string(text)}); });
+  }
+  ~BootRun() override {
+    screens.reset();
+    app.reset();  // the app ends before its services
+    services.reset();
+    platform::RemoveLogSink(logSink);
+  }
+
+  // Starts the app on a working copy holding the given settings row.
+  void Start(Options options, Settings row = settingsdb::ShippedRow()) {
+    options.drive = true;
+    settingsdb::WriteDatabase(DataFiles::WorkingDatabase(), row);
+    services = MakeAppServices(options, temp.path);
+    engine::AppConfig config;
+    config.steppedClock = true;
+    app = std::make_unique<engine::App>(config, engine::MakeHeadlessBackend(), registry,
+                                        engine::LoadBuildList(kAssets / "scenes" / "build.json", kAssets / "scenes"),
+                                        engine::Resources({kAssets, kGenerated}, kAssets / "fonts" / "map.json"),
+                                        std::make_unique<platform::RecordingBrowser>());
+    services->StepWith(*app);
+    screens = std::make_unique<AdScreens>(*app, *services);
+    app->Start();
+  }
+
+  // Frames of 1/60 s ending on whole sixtieths from the start of the tick, as the console runs.
+  void Tick(double seconds) {
+    const double start = app->Time(), frame = 1.0 / 60;
+    const auto frames = static_cast<long long>(std::ceil(seconds / frame - 1e-9));
+    for (long long k = 1; k <= frames; ++k)
+      app->RunFrame((k == frames ? start + seconds : start + static_cast<double>(k) * frame) - app->Time());
+  }
+  void TickTo(double time) { Tick(time - app->Time()); }
+
+  std::string Scene() const { return app->ActiveScene().Name(); }
+  BootScene& Boot() const { return *BootScene::Instance(); }
+  Json Field(const std::string& name) const {
+    engine::Fields fields;
+    Boot().DescribeFields(fields);
+    for (const auto& entry : fields.Entries())
+      if (entry.name == name) return entry.get();
+    ADD_FAILURE() << "BootScene has no field " << name;
+    return nullptr;
+  }
+  long Count(const std::string& text) const {
+    return std::count_if(log.begin(), log.end(), [&](const LogLine& line) { return line.text == text; });
+  }
+  std::vector<LogLine> Errors() const {
+    std::vector<LogLine> errors;
+    std::copy_if(log.begin(), log.end(), std::back_inserter(errors),
+                 [](const LogLine& line) { return line.level == platform::LogLevel::Error; });
+    return errors;
+  }
+  engine::Element* Find(const std::string& id) const {
+    for (engine::Scene* scene : {&app->ActiveScene(), &app->OverlayScene()})
+      if (engine::Element* element = scene->Find(id)) return element;
+    return nullptr;
+  }
+  engine::Element* Press(const std::string& id) { return app->Click(Find(id)->WorldPosition()); }
+
+  TempFolder temp;
+  engine::Registry registry;
+  std::unique_ptr<AppServices> services;
+  std::unique_ptr<engine::App> app;
+  std::unique_ptr<AdScreens> screens;
+  std::vector<LogLine> log;
+  int logSink = 0;
+};
+
+Options NoFormNeeded() {
+  Options options;
+  options.consentForm = std::optional<double>();
+  return options;
+}
+
+// --- start-up -------------------------------------------------------------------------------
+
+struct QuietStart {
+  const char* name;
+  Options options;
+  std::vector<std::string> errors;  // logged on the way
+};
+
+Options WithConsent(platform::ads::ConsentStatus status) {
+  Options options;
+  options.consent = status;
+  return options;
+}
+
+Options WithUpdateError() {
+  Options options;
+  options.consentError = true;
+  return options;
+}
+
+const QuietStart kQuietStarts[] = {
+    {"NoFormAvailable", NoFormNeeded(), {}},
+    {"ConsentObtained", WithConsent(platform::ads::ConsentStatus::Obtained), {}},
+    {"UpdateError", WithUpdateError(), {"consent information could not be updated"}},
+};
+
+void PrintTo(const QuietStart& c, std::ostream* out) { *out << c.name; }
+
+class QuietStartUp : public BootRun, public ::testing::WithParamInterface<QuietStart> {};
+
+TEST_P(QuietStartUp, OpensTheMenuAtOneAndAHalfSecondsWithoutAForm) {
+  Start(GetParam().options);
+  TickTo(1.49);
+  EXPECT_EQ(Scene(), "boot");
+  TickTo(1.5);
+  EXPECT_EQ(Scene(), "menu");
+  TickTo(4);
+  EXPECT_EQ(Count("scene menu opened"), 1);
+  EXPECT_EQ(Field("consent")["form"], "none");
+  EXPECT_EQ(Find("consentForm"), nullptr);
+  std::vector<std::string> errors;
+  for (const auto& line : Errors()) errors.push_back(line.text);
+  EXPECT_EQ(errors, GetParam().errors);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boot, QuietStartUp, ::testing::ValuesIn(kQuietStarts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BootRun, FormArrivingBeforeOneAndAHalfSecondsOpensTheMenuOnceAndShows) {
+  Start(Options{});  // a form that loads in 0.3 s, asked for when the advertising SDK is up
+  TickTo(0.4);
+  EXPECT_EQ(Scene(), "boot");
+  TickTo(0.8);
+  EXPECT_EQ(Scene(), "menu");
+  EXPECT_EQ(Field("consent"), (Json{{"status", "unknown"}, {"form", "showing"}}));
+  ASSERT_NE(Find("consentForm"), nullptr);
+  TickTo(3);
+  EXPECT_EQ(Count("scene menu opened"), 1);
+  EXPECT_EQ(Field("consent")["form"], "showing");
+}
+
+TEST_F(BootRun, FormArrivingLateOpensTheMenuTwiceAndTheSecondShowsIt) {
+  Options options;
+  options.consentForm = 2.0;
+  Start(options);
+  TickTo(1.5);
+  EXPECT_EQ(Scene(), "menu");
+  EXPECT_EQ(Field("consent")["form"], "none");  // the first menu had nothing to show
+  TickTo(2.4);
+  EXPECT_EQ(Count("scene menu opened"), 1);
+  TickTo(2.5);
+  EXPECT_EQ(Count("scene menu opened"), 2);
+  EXPECT_EQ(Field("consent")["form"], "showing");
+}
+
+TEST_F(BootRun, FormArrivingAfterTheUserMovedOnOpensTheMenuAllTheSame) {
+  Options options;
+  options.consentForm = 2.0;
+  Start(options);
+  TickTo(1.6);
+  Press("ButtonMenuRules");
+  TickTo(1.7);
+  EXPECT_EQ(Scene(), "rules");
+  TickTo(2.5);
+  EXPECT_EQ(Scene(), "menu");
+  EXPECT_EQ(Field("consent")["form"], "showing");
+}
+
+TEST_F(BootRun, AcceptedFormLeavesTheScreenAndConsentIsObtained) {
+  Start(Options{});
+  TickTo(1);
+  ASSERT_NE(Find("consentForm"), nullptr);
+  EXPECT_EQ(Press("ButtonMenuGame")->Id(), "consentForm");  // the form covers the menu
+  EXPECT_EQ(Scene(), "menu");
+  Press("consentAccept");
+  TickTo(1.1);
+  EXPECT_EQ(Find("consentForm"), nullptr);
+  EXPECT_EQ(Field("consent"), (Json{{"status", "obtained"}, {"form", "loaded"}}));
+  // The menu's next creation finds consent obtained and shows nothing.
+  app->OpenScene("menu");
+  TickTo(1.2);
+  EXPECT_EQ(Field("consent")["form"], "loaded");
+}
+
+// --- music ----------------------------------------------------------------------------------
+
+TEST_F(BootRun, MusicSwitchedOffPlaysNothing) {
+  Settings row = settingsdb::ShippedRow();
+  row.IsSound = 0;
+  Start(NoFormNeeded(), row);
+  TickTo(2);
+  ASSERT_EQ(Scene(), "menu");
+  Boot().PlayGameSound();
+  EXPECT_EQ(Field("music"), (Json{{"playing", false}, {"clip", nullptr}, {"volume", 1.0}}));
+  EXPECT_EQ(Field("currentAudioClip"), "start");
+}
+
+TEST_F(BootRun, MenuMusicStartsOnceAndKeepsPlaying) {
+  Start(NoFormNeeded());
+  TickTo(2);
+  EXPECT_EQ(Field("music"), (Json{{"playing", true}, {"clip", "sounds/menu"}, {"volume", 0.2}}));
+  EXPECT_EQ(Field("currentAudioClip"), "menu");
+  // A second start leaves the source alone: stopped in between, it stays stopped.
+  app->Music().Stop();
+  Boot().PlayMenuSound();
+  EXPECT_FALSE(app->Music().IsPlaying());
+}
+
+TEST_F(BootRun, GameMusicRestartsEveryTime) {
+  Start(NoFormNeeded());
+  TickTo(2);
+  Boot().PlayGameSound();
+  EXPECT_EQ(Field("music"), (Json{{"playing", true}, {"clip", "sounds/game"}, {"volume", 0.2}}));
+  app->Music().Stop();
+  app->Music().SetVolume(1);
+  Boot().PlayGameSound();
+  EXPECT_EQ(Field("music"), (Json{{"playing", true}, {"clip", "sounds/game"}, {"volume", 0.2}}));
+  EXPECT_EQ(Field("currentAudioClip"), "game");
+  // Back from a game, the menu music takes over.
+  Boot().PlayMenuSound();
+  EXPECT_EQ(Field("music")["clip"], "sounds/menu");
+}
+
+// --- singleton ------------------------------------------------------------------------------
+
+TEST_F(BootRun, SecondBootSceneDestroysItsCopyAndStartsNothing) {
+  Start(NoFormNeeded());
+  TickTo(2);
+  BootScene* first = BootScene::Instance();
+  app->OpenScene(0);
+  app->ApplySceneLoad();
+  ASSERT_EQ(Scene(), "boot");
+  EXPECT_EQ(BootScene::Instance(), first);
+  EXPECT_EQ(app->ActiveScene().Find("bootScene"), nullptr);  // destroyed with its element
+  TickTo(5);
+  EXPECT_EQ(Scene(), "boot");  // the copy's LoadMenu never ran
+  EXPECT_EQ(app->ActiveScene().FindBehaviour<BootScene>(), nullptr);
+}
+
+// --- loader ---------------------------------------------------------------------------------
+
+Options AdsReady() {
+  Options options = NoFormNeeded();
+  options.ads = SimulatedAds::Ready;
+  return options;
+}
+
+TEST_F(BootRun, LoaderWithoutAnActionStays) {
+  Start(AdsReady());
+  TickTo(2);
+  Boot().RequestInterstitial();
+  TickTo(2.6);
+  ASSERT_EQ(Field("interstitial"), "loaded");
+  app->OpenScene(kLoaderScene);
+  TickTo(6);
+  EXPECT_EQ(Scene(), "loader");
+  EXPECT_EQ(Field("interstitial"), "loaded");
+}
+
+TEST_F(BootRun, LoaderOpensTheActionAfterOneSecondWithNothingShownWhenNoAdIsLoaded) {
+  Start(NoFormNeeded());
+  TickTo(2);
+  Boot().RequestInterstitial();  // every load fails
+  Boot().SetOnChangeSceneAction("rules");
+  app->OpenScene(kLoaderScene);
+  TickTo(2.02);
+  ASSERT_EQ(Scene(), "loader");
+  EXPECT_EQ(Boot().GetOnChangeSceneAction(), "");  // one action serves one trip
+  TickTo(3.0);
+  EXPECT_EQ(Scene(), "loader");
+  TickTo(3.05);
+  EXPECT_EQ(Scene(), "rules");
+  EXPECT_EQ(Field("interstitial"), "none");
+  EXPECT_EQ(Find("interstitial"), nullptr);
+}
+
+TEST_F(BootRun, LoaderShowsTheReadyAdAtZeroPointEightSecondsAndMovesOnUnderIt) {
+  Start(AdsReady());
+  TickTo(2);
+  Boot().RequestInterstitial();
+  TickTo(2.6);
+  Boot().SetOnChangeSceneAction("rules");
+  app->OpenScene(kLoaderScene);
+  TickTo(2.62);  // the loader opens at the end of that frame
+  ASSERT_EQ(Scene(), "loader");
+  TickTo(3.41);
+  EXPECT_EQ(Field("interstitial"), "loaded");
+  TickTo(3.44);
+  EXPECT_EQ(Field("interstitial"), "showing");
+  ASSERT_NE(Find("interstitial"), nullptr);
+  TickTo(3.7);
+  EXPECT_EQ(Scene(), "rules");
+  EXPECT_EQ(Press("title")->Id(), "interstitial");  // the ad covers the screen
+  EXPECT_EQ(Field("interstitial"), "showing");
+}
+
+TEST_F(BootRun, EachTripThroughTheLoaderUsesItsOwnAction) {
+  Start(NoFormNeeded());
+  TickTo(2);
+  Boot().SetOnChangeSceneAction("rules");
+  app->OpenScene(kLoaderScene);
+  TickTo(3.2);
+  ASSERT_EQ(Scene(), "rules");
+  Boot().SetOnChangeSceneAction("menu");
+  app->OpenScene(kLoaderScene);
+  TickTo(4.4);
+  EXPECT_EQ(Scene(), "menu");
+  app->OpenScene(kLoaderScene);  // no action left from the trips before
+  TickTo(6);
+  EXPECT_EQ(Scene(), "loader");
+}
+
+// --- interstitial ---------------------------------------------------------------------------
+
+struct AdEnding {
+  const char* name;
+  SimulatedAds ads;
+  bool userCloses;
+  platform::LogLevel level;
+  std::string message;
+};
+
+const AdEnding kAdEndings[] = {
+    {"Closed", SimulatedAds::Ready, true, platform::LogLevel::Info, "Interstitial Ad full screen content closed."},
+    {"FailedToShow", SimulatedAds::Broken, false, platform::LogLevel::Error,
+     "Interstitial ad failed to open full screen content with error : the ad could not be shown"},
+};
+
+void PrintTo(const AdEnding& c, std::ostream* out) { *out << c.name; }
+
+class InterstitialEnding : public BootRun, public ::testing::WithParamInterface<AdEnding> {};
+
+TEST_P(InterstitialEnding, LogsItsMessageAndRequestsTheNextAd) {
+  Options options = NoFormNeeded();
+  options.ads = GetParam().ads;
+  Start(options);
+  TickTo(2);
+  Boot().RequestInterstitial();
+  TickTo(2.6);
+  ASSERT_EQ(Field("interstitial"), "loaded");
+  Boot().ShowInterstitial();
+  if (GetParam().userCloses) {
+    EXPECT_EQ(Field("interstitial"), "showing");
+    Press("interstitialClose");
+  }
+  log.clear();
+  TickTo(2.62);
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].level, GetParam().level);
+  EXPECT_EQ(log[0].text, GetParam().message);
+  EXPECT_EQ(Field("interstitial"), "none");
+  EXPECT_EQ(Find("interstitial"), nullptr);
+  TickTo(3.2);  // a fresh load takes 0.5 s
+  EXPECT_EQ(Field("interstitial"), "loaded");
+}
+
+INSTANTIATE_TEST_SUITE_P(Boot, InterstitialEnding, ::testing::ValuesIn(kAdEndings),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BootRun, NewRequestDropsTheHeldAd) {
+  Start(AdsReady());
+  TickTo(2);
+  Boot().RequestInterstitial();
+  TickTo(2.6);
+  ASSERT_EQ(Field("interstitial"), "loaded");
+  Boot().RequestInterstitial();
+  EXPECT_EQ(Field("interstitial"), "none");
+  Boot().ShowInterstitial();  // nothing to show until the new load is in
+  EXPECT_EQ(Find("interstitial"), nullptr);
+  TickTo(3.2);
+  EXPECT_EQ(Field("interstitial"), "loaded");
+}
+
+}  // namespace
