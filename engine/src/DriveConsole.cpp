@@ -132,12 +132,12 @@ void DriveConsole::AddBuiltInCommands() {
     return Json{{"value", ShortestDouble(slider.Value())}};
   };
   commands["toggle"] = [this](const Json& c) {
-    auto& toggle = As<Toggle>(FindElement(c["toggle"]), c["toggle"].get<std::string>(), "toggle");
+    auto& toggle = As<Toggle>(FindElement(c["toggle"]), TextArgument(c["toggle"], "an element id"), "toggle");
     toggle.SetOn(!toggle.IsOn());
     return Json{{"on", toggle.IsOn()}};
   };
   commands["type"] = [this](const Json& c) {
-    auto& input = As<InputField>(FindElement(c["type"]), c["type"].get<std::string>(), "input field");
+    auto& input = As<InputField>(FindElement(c["type"]), TextArgument(c["type"], "an element id"), "input field");
     if (!c.contains("text")) throw CommandError("type needs \"text\"");
     input.SetText(TextArgument(c["text"], "the typed text"));
     return Json::object();
