@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "Timing.h"
 #include "engine/App.h"
 #include "engine/Scene.h"
 #include "platform/Log.h"
@@ -11,7 +12,6 @@
 namespace engine {
 
 namespace {
-constexpr double timeTolerance = 1e-9;  // as for waits: summed frame times round
 
 std::string Entry(std::string_view name, std::optional<std::size_t> index) {
   std::string text(name);

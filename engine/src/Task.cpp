@@ -4,15 +4,10 @@
 #include <exception>
 #include <string>
 
+#include "Timing.h"
 #include "platform/Log.h"
 
 namespace engine {
-
-namespace {
-// Waits end at the first step whose time reaches their end, allowing for the rounding of
-// summed frame times.
-constexpr double timeTolerance = 1e-9;
-}  // namespace
 
 // A failing sequence ends and is logged; the frame loop goes on.
 void Task::promise_type::unhandled_exception() {

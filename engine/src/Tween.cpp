@@ -10,6 +10,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "Timing.h"
 #include "engine/App.h"
 #include "engine/Element.h"
 #include "engine/Scene.h"
@@ -17,9 +18,6 @@
 namespace engine {
 
 namespace {
-
-// The finishing test allows for the rounding of summed frame times.
-constexpr double timeTolerance = 1e-9;
 
 struct ScreenMapping {
   float scale;
