@@ -1,0 +1,37 @@
+#pragma once
+// The clock of the stand-in SDKs: actions due some time after they were asked for, run from
+// Step(now) in the order they became due (ties: in the order they were asked for).
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace platform::ads {
+
+class Timeline {
+ public:
+  // Due delay seconds after the clock's last Step; before any Step, after the first one's time.
+  // An action asked for during a Step runs at a later Step, never in the same one.
+  void After(double delay, std::function<void()> action);
+  void Step(double now);
+
+ private:
+  struct Entry {
+    double delay;
+    std::optional<double> due;
+    std::uint64_t order;
+    std::function<void()> action;
+  };
+  std::optional<double> lastNow;
+  std::uint64_t nextOrder = 0;
+  std::vector<Entry> entries;
+};
+
+// Runs a handler that the app may have left empty.
+template <class Handler, class... Args>
+void Call(const Handler& handler, Args&&... args) {
+  if (handler) handler(std::forward<Args>(args)...);
+}
+
+}  // namespace platform::ads
