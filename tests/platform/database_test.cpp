@@ -126,12 +126,15 @@ TEST_F(DatabaseTest, ReinitialisationReplacesTheCopyOnlyWithOverwriteAndForce) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "overwrite " << c.overwrite << ", force " << c.force);
     auto db = Open();
+    auto other = Open();  // a screen's connection that stays open meanwhile
     ASSERT_TRUE(db->Execute("UPDATE Settings SET Total_score = 555 WHERE Id = 1"));
+    EXPECT_EQ(other->QueryFirst<Settings>("SELECT Total_score FROM Settings").Total_score, 555);
     db->SetOverwrite(c.overwrite);
     ASSERT_TRUE(db->Init(c.force));
     EXPECT_TRUE(db->IsOpen());
     EXPECT_EQ(db->QueryFirst<Settings>("SELECT Total_score FROM Settings").Total_score, c.expectedScore);
-    EXPECT_EQ(ReadInt(working, "SELECT Total_score FROM Settings"), c.expectedScore) << "as another connection sees it";
+    EXPECT_EQ(other->QueryFirst<Settings>("SELECT Total_score FROM Settings").Total_score, c.expectedScore);
+    EXPECT_EQ(ReadInt(working, "SELECT Total_score FROM Settings"), c.expectedScore) << "as a new connection sees it";
   }
 }
 
