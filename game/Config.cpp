@@ -14,7 +14,7 @@ const std::string& ServiceBaseAddress() { return ServiceBase(); }
 void SetServiceBaseAddress(std::string address) { ServiceBase() = std::move(address); }
 
 const std::string& InterstitialAdUnitId() {
-  static const std::string id = "PREFIX-4207136958201473/3815904276";
+  static const std::string id = "ad-unit-4207136958201473/3815904276";
   return id;
 }
 

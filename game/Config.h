@@ -9,7 +9,8 @@ namespace Config {
 const std::string& ServiceBaseAddress();
 void SetServiceBaseAddress(std::string address);
 
-// The app's interstitial ad unit, in the form the advertising SDK gives ad units.
+// The app's interstitial ad unit, in the form the advertising SDK gives ad units: the prefix
+// "ad-unit-", the 16-digit publisher number, a slash and the 10-digit unit number.
 const std::string& InterstitialAdUnitId();
 
 // Web pages opened in the system browser from the menu's settings panel and pop-up.

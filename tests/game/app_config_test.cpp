@@ -1,0 +1,42 @@
+// The app's built-in settings: each in the form its user needs.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "Config.h"
+
+namespace {
+
+struct SettingCase {
+  const char* name;
+  const std::string& (*value)();
+  const char* form;
+};
+
+const SettingCase kSettings[] = {
+    {"ServiceIsHttpsSchemeAndHost", Config::ServiceBaseAddress, R"(https://[a-z0-9.-]+)"},
+    {"AdUnitHasPublisherAndUnitNumbers", Config::InterstitialAdUnitId, R"(ad-unit-[0-9]{16}/[0-9]{10})"},
+    {"PrivacyPolicyIsAWebPage", Config::PrivacyPolicyAddress, R"(https://[a-z0-9.-]+/\S+)"},
+    {"DonationIsAWebPage", Config::DonationAddress, R"(https://[a-z0-9.-]+/\S+)"},
+};
+
+void PrintTo(const SettingCase& c, std::ostream* out) { *out << c.name; }
+
+class BuiltInSettings : public ::testing::TestWithParam<SettingCase> {};
+
+TEST_P(BuiltInSettings, HaveTheirForm) {
+  EXPECT_TRUE(std::regex_match(GetParam().value(), std::regex(GetParam().form))) << GetParam().value();
+}
+
+INSTANTIATE_TEST_SUITE_P(Config, BuiltInSettings, ::testing::ValuesIn(kSettings),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Config, ServiceAddressGivenAtStartReplacesTheBuiltInOne) {
+  const std::string builtIn = Config::ServiceBaseAddress();
+  Config::SetServiceBaseAddress("http://127.0.0.1:8080");
+  EXPECT_EQ(Config::ServiceBaseAddress(), "http://127.0.0.1:8080");
+  Config::SetServiceBaseAddress(builtIn);
+}
+
+}  // namespace
