@@ -112,8 +112,8 @@ void SimulatedAdvertising::CloseShowing() {
 
 std::string SimulatedAdvertising::State() const {
   if (IsShowing()) return "showing";
-  const bool held =
-      AnyHeld<SimulatedInterstitial>(screen->handedOut, [](const SimulatedInterstitial& ad) { return !ad.Destroyed(); });
+  const bool held = AnyHeld<SimulatedInterstitial>(screen->handedOut,
+                                                   [](const SimulatedInterstitial& ad) { return !ad.Destroyed(); });
   return held ? "loaded" : "none";
 }
 
@@ -156,9 +156,8 @@ void SimulatedConsentForm::Show(Dismissed dismissed) {
   if (!shared) return;
   auto self = shared_from_this();
   if (shared->showing && shared->showing != self) {
-    shared->timeline.After(0, [dismissed = std::move(dismissed)] {
-      Call(dismissed, FormError{"another consent form is showing"});
-    });
+    shared->timeline.After(
+        0, [dismissed = std::move(dismissed)] { Call(dismissed, FormError{"another consent form is showing"}); });
     return;
   }
   shared->showing = std::move(self);
@@ -186,7 +185,8 @@ ConsentStatus SimulatedConsent::Status() const { return screen->status; }
 
 void SimulatedConsent::LoadForm(LoadDone done) {
   if (!formLoadSeconds) {
-    screen->timeline.After(0, [done = std::move(done)] { Call(done, nullptr, FormError{"no consent form is available"}); });
+    screen->timeline.After(
+        0, [done = std::move(done)] { Call(done, nullptr, FormError{"no consent form is available"}); });
     return;
   }
   std::weak_ptr<SimulatedConsentScreen> weakScreen = screen;
@@ -213,7 +213,7 @@ void SimulatedConsent::AcceptShowing() {
 std::string SimulatedConsent::FormState() const {
   if (IsFormShowing()) return "showing";
   return AnyHeld<SimulatedConsentForm>(screen->handedOut, [](const SimulatedConsentForm&) { return true; }) ? "loaded"
-                                                                                                             : "none";
+                                                                                                            : "none";
 }
 
 }  // namespace platform::ads

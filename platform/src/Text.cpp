@@ -27,7 +27,8 @@ std::string ToUtf8(const icu::UnicodeString& text) {
 }  // namespace
 
 std::string ToUpper(std::string_view utf8, const char* locale) {
-  icu::UnicodeString text = icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
+  icu::UnicodeString text =
+      icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
   return ToUtf8(text.toUpper(LocaleOf(locale)));
 }
 

@@ -106,8 +106,9 @@ class LoopbackServer {
         held.push_back(connection);
         continue;
       }
-      const std::string text = "HTTP/1.1 " + std::to_string(reply.status) + " Reply\r\nContent-Length: " +
-                               std::to_string(reply.body.size()) + "\r\nConnection: close\r\n\r\n" + reply.body;
+      const std::string text = "HTTP/1.1 " + std::to_string(reply.status) +
+                               " Reply\r\nContent-Length: " + std::to_string(reply.body.size()) +
+                               "\r\nConnection: close\r\n\r\n" + reply.body;
       for (std::size_t sent = 0; sent < text.size();) {
         const ssize_t n = send(connection, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
         if (n <= 0) break;

@@ -64,15 +64,22 @@ class AdPlayer {
 
  private:
   void Do(const std::string& command) {
-    if (command == "step") sdk.Step(now);
-    else if (command == "init") sdk.Initialize([this](const InitializationStatus&) { Note("initialized"); });
-    else if (command == "load") Load();
-    else if (command == "show") ad->Show();
-    else if (command == "destroy") ad->Destroy();
-    else if (command == "close") sdk.CloseShowing();
+    if (command == "step")
+      sdk.Step(now);
+    else if (command == "init")
+      sdk.Initialize([this](const InitializationStatus&) { Note("initialized"); });
+    else if (command == "load")
+      Load();
+    else if (command == "show")
+      ad->Show();
+    else if (command == "destroy")
+      ad->Destroy();
+    else if (command == "close")
+      sdk.CloseShowing();
     else if (command == "state")
       events.push_back("state " + sdk.State() + (ad && ad->CanShowAd() ? ", can show" : ""));
-    else ADD_FAILURE() << "unknown command " << command;
+    else
+      ADD_FAILURE() << "unknown command " << command;
   }
 
   void Load() {
@@ -82,7 +89,9 @@ class AdPlayer {
                            ad = std::move(loaded);
                            Note("loaded");
                            ad->onFullScreenContentClosed = [this] { Note("closed"); };
-                           ad->onFullScreenContentFailed = [this](const AdError& e) { Note("show failed: " + e.message); };
+                           ad->onFullScreenContentFailed = [this](const AdError& e) {
+                             Note("show failed: " + e.message);
+                           };
                          });
   }
 
@@ -213,11 +222,11 @@ class ConsentPlayer {
 
  private:
   void Do(const std::string& command) {
-    if (command == "step") sdk.Step(now);
+    if (command == "step")
+      sdk.Step(now);
     else if (command == "update")
-      sdk.Update(ConsentRequestParameters{}, [this](std::optional<FormError> e) {
-        Note(e ? "update failed: " + e->message : "updated");
-      });
+      sdk.Update(ConsentRequestParameters{},
+                 [this](std::optional<FormError> e) { Note(e ? "update failed: " + e->message : "updated"); });
     else if (command == "load")
       sdk.LoadForm([this](std::shared_ptr<ConsentForm> loaded, std::optional<FormError> e) {
         if (e) return Note("form failed: " + e->message);
@@ -226,19 +235,25 @@ class ConsentPlayer {
       });
     else if (command == "show")
       form->Show([this](std::optional<FormError> e) { Note(e ? "dismissed: " + e->message : "dismissed"); });
-    else if (command == "accept") sdk.AcceptShowing();
+    else if (command == "accept")
+      sdk.AcceptShowing();
     else if (command == "state")
       events.push_back("state " + std::string(Name(sdk.Status())) + ", form " + sdk.FormState() +
                        (sdk.IsFormAvailable() ? ", available" : ""));
-    else ADD_FAILURE() << "unknown command " << command;
+    else
+      ADD_FAILURE() << "unknown command " << command;
   }
 
   static const char* Name(ConsentStatus status) {
     switch (status) {
-      case ConsentStatus::Unknown: return "unknown";
-      case ConsentStatus::Required: return "required";
-      case ConsentStatus::NotRequired: return "not-required";
-      case ConsentStatus::Obtained: return "obtained";
+      case ConsentStatus::Unknown:
+        return "unknown";
+      case ConsentStatus::Required:
+        return "required";
+      case ConsentStatus::NotRequired:
+        return "not-required";
+      case ConsentStatus::Obtained:
+        return "obtained";
     }
     return "?";
   }
@@ -254,29 +269,41 @@ class ConsentPlayer {
 TEST(SimulatedConsentTest, Timelines) {
   const ConsentCase cases[] = {
       {"the update completes at the next step",
-       ConsentStatus::Required, 0.3, false,
+       ConsentStatus::Required,
+       0.3,
+       false,
        {"step 0", "update", "state", "step 0.1"},
        {"state required, form none, available", "0.1 updated"}},
       {"a failing update reports its error",
-       ConsentStatus::Unknown, 0.3, true,
+       ConsentStatus::Unknown,
+       0.3,
+       true,
        {"step 0", "update", "step 0.1"},
        {"0.1 update failed: consent information could not be updated"}},
       {"the form loads after its load time and shows until accepted",
-       ConsentStatus::Required, 0.3, false,
+       ConsentStatus::Required,
+       0.3,
+       false,
        {"step 1", "load", "step 1.25", "step 1.3", "state", "show", "state", "step 5", "accept", "state", "step 5.1",
         "state"},
        {"1.3 form loaded", "state required, form loaded, available", "state required, form showing, available",
         "state obtained, form loaded, available", "5.1 dismissed", "state obtained, form loaded, available"}},
       {"without a form the load fails at the next step",
-       ConsentStatus::Unknown, std::nullopt, false,
+       ConsentStatus::Unknown,
+       std::nullopt,
+       false,
        {"step 0", "state", "load", "step 0.5", "state"},
        {"state unknown, form none", "0.5 form failed: no consent form is available", "state unknown, form none"}},
       {"accepting with no form showing changes nothing",
-       ConsentStatus::Required, 0.3, false,
+       ConsentStatus::Required,
+       0.3,
+       false,
        {"step 0", "accept", "step 1", "state"},
        {"state required, form none, available"}},
       {"showing the form again while it shows keeps one form up",
-       ConsentStatus::Unknown, 0, false,
+       ConsentStatus::Unknown,
+       0,
+       false,
        {"step 0", "load", "step 0", "show", "show", "step 1", "state", "accept", "step 2"},
        {"0 form loaded", "state unknown, form showing, available", "2 dismissed"}},
   };
@@ -290,8 +317,8 @@ TEST(SimulatedConsentTest, Timelines) {
 TEST(SimulatedConsentTest, TheStatusComesFromTheStoreFileWhenThereIsOne) {
   TempFolder temp;
   const auto store = temp.path / "data" / "consent";
-  for (ConsentStatus initial : {ConsentStatus::Unknown, ConsentStatus::Required, ConsentStatus::NotRequired,
-                                ConsentStatus::Obtained})
+  for (ConsentStatus initial :
+       {ConsentStatus::Unknown, ConsentStatus::Required, ConsentStatus::NotRequired, ConsentStatus::Obtained})
     EXPECT_EQ(SimulatedConsent(store, initial, 0.3, false).Status(), initial) << "nothing stored yet";
 
   {

@@ -1,10 +1,11 @@
 // The system browser opener: web addresses only, passed as one argument, never through a shell.
+#include "platform/Browser.h"
+
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -12,7 +13,6 @@
 
 #include "../tools/TempFolder.h"
 #include "LogCapture.h"
-#include "platform/Browser.h"
 
 namespace {
 
@@ -22,8 +22,10 @@ class SystemBrowserTest : public testing::Test {
     if (const char* browser = std::getenv("BROWSER")) saved = browser;
   }
   void TearDown() override {
-    if (saved) setenv("BROWSER", saved->c_str(), 1);
-    else unsetenv("BROWSER");
+    if (saved)
+      setenv("BROWSER", saved->c_str(), 1);
+    else
+      unsetenv("BROWSER");
   }
 
   // An opener that writes its argument count and first argument into a pipe the test reads.
@@ -60,8 +62,8 @@ TEST_F(SystemBrowserTest, TheAddressReachesTheOpenerAsOneUntouchedArgument) {
   const int fd = open(pipePath.c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(fd, 0);
   const auto marker = temp.path / "shell-ran";
-  const std::string url = "https://example.org/a b?q=1&r=2;touch " + marker.string() + "&s=$(touch " +
-                          marker.string() + ")`touch " + marker.string() + "`'\"";
+  const std::string url = "https://example.org/a b?q=1&r=2;touch " + marker.string() + "&s=$(touch " + marker.string() +
+                          ")`touch " + marker.string() + "`'\"";
   LogCapture log;
   platform::SystemBrowser().Open(url);
   EXPECT_EQ(ReadOpened(fd), "1\n" + url);

@@ -8,6 +8,8 @@
 //   transactions   commit, and roll-back when the connection closes first
 //   errors         bad SQL, constraints, failures while stepping: logged, never thrown
 //   unusable copy  a folder or a corrupt file in its place, a missing shipped file
+#include "platform/Database.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -19,7 +21,6 @@
 #include "../../game/Database/Model/Settings.h"
 #include "../tools/TempFolder.h"
 #include "LogCapture.h"
-#include "platform/Database.h"
 
 using platform::Database;
 using platform::Json;
@@ -174,10 +175,12 @@ TEST_F(DatabaseTest, ResultColumnsFillTheRecordFieldsOfTheirNameOrAlias) {
   };
   const Case cases[] = {
       {"select * from Questions where Id = 1", Json::array({first})},
-      {"select distinct count(*) IdCategory from Questions where IsSeen = 0", Json::array({With<Questions>({{"IdCategory", 3}})})},
+      {"select distinct count(*) IdCategory from Questions where IsSeen = 0",
+       Json::array({With<Questions>({{"IdCategory", 3}})})},
       {"select Category from Questions where IdCategory = 2 order by Id",
        Json::array({With<Questions>({{"Category", "Historia"}}), With<Questions>({{"Category", "Historia"}})})},
-      {"select Id, Level from Questions where Level = 2 and IdCategory = 1", Json::array({With<Questions>({{"Id", 2}, {"Level", 2}})})},
+      {"select Id, Level from Questions where Level = 2 and IdCategory = 1",
+       Json::array({With<Questions>({{"Id", 2}, {"Level", 2}})})},
       {"select A as B, 'x' as Unknown from Questions where Id = 3", Json::array({With<Questions>({{"B", "966"}})})},
       {"select NULL as Id, NULL as Question", Json::array({Json(Questions{})})},
       {"select Id from Questions where Id > 100", Json::array()},
@@ -193,8 +196,9 @@ TEST_F(DatabaseTest, RowsComeInTheOrderSqliteGivesThem) {
   auto db = Open();
   const auto cells = db->Query<Game>("select Id, Category from Game order by Id desc");
   ASSERT_EQ(cells.size(), 3u);
-  EXPECT_EQ(Json(cells), Json::array({With<Game>({{"Id", 3}, {"Category", 2}}), With<Game>({{"Id", 2}, {"Category", 1}}),
-                                      With<Game>({{"Id", 1}, {"Category", 1}})}));
+  EXPECT_EQ(Json(cells),
+            Json::array({With<Game>({{"Id", 3}, {"Category", 2}}), With<Game>({{"Id", 2}, {"Category", 1}}),
+                         With<Game>({{"Id", 1}, {"Category", 1}})}));
 }
 
 TEST_F(DatabaseTest, QueryFirstGivesADefaultRecordWhenNoRowCame) {

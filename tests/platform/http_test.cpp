@@ -4,12 +4,13 @@
 //   outcomes   success, HTTP errors, a reply that is not text, no server, no reply in time
 //   posting    the server receives the encoded fields in order
 //   lifetime   transfers let go by their caller, several at once, the client closed first
+#include "platform/Http.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 #include "LoopbackServer.h"
-#include "platform/Http.h"
 
 using platform::FormFields;
 using platform::HttpClient;
@@ -143,7 +144,8 @@ TEST_F(HttpTest, OnlyWebAddressesAreFetched) {
 TEST_F(HttpTest, AFormPostSendsTheEncodedFieldsInOrder) {
   HttpClient client;
   const FormFields fields = {{"user", "Zażółć gęślą"}, {"score", "1 200"}, {"sig", "a&b=c+d/é"}, {"empty", ""}};
-  const std::string expected = "user=Za%C5%BC%C3%B3%C5%82%C4%87+g%C4%99%C5%9Bl%C4%85&score=1+200&sig=a%26b%3Dc%2Bd%2F%C3%A9&empty=";
+  const std::string expected =
+      "user=Za%C5%BC%C3%B3%C5%82%C4%87+g%C4%99%C5%9Bl%C4%85&score=1+200&sig=a%26b%3Dc%2Bd%2F%C3%A9&empty=";
   auto transfer = client.PostForm(server.Url("/echo"), fields);
   Finish(client, *transfer);
   ASSERT_EQ(transfer->Result().outcome, HttpOutcome::Success) << transfer->Result().error;

@@ -1,9 +1,9 @@
+#include "platform/Log.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "platform/Log.h"
 
 namespace {
 
@@ -22,7 +22,9 @@ class LogTest : public testing::Test {
 
 TEST_F(LogTest, SinksReceiveLinesOnlyWhileTheLogIsEnabled) {
   std::vector<Seen> seen;
-  const int sink = platform::AddLogSink([&](LogLevel level, std::string_view text) { seen.push_back({level, std::string(text)}); });
+  const int sink = platform::AddLogSink([&](LogLevel level, std::string_view text) {
+    seen.push_back({level, std::string(text)});
+  });
   platform::SetLogEnabled(false);
   platform::LogInfo("hidden");
   platform::SetLogEnabled(true);

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "platform/Md5.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Locale-aware upper case and numbers, local dates, UTF-8 counting and checking.
+#include "platform/Text.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <optional>
 #include <string>
-
-#include "platform/Text.h"
 
 namespace {
 
@@ -44,7 +44,8 @@ TEST(TextTest, NumbersAreGroupedAsTheCultureWritesThem) {
       {-1234567, "pl-PL", "-1" + kNbsp + "234" + kNbsp + "567"},
       {1234567, "en-US", "1,234,567"},
   };
-  for (const Case& c : cases) EXPECT_EQ(platform::FormatNumber(c.value, c.locale), c.text) << c.value << " in " << c.locale;
+  for (const Case& c : cases)
+    EXPECT_EQ(platform::FormatNumber(c.value, c.locale), c.text) << c.value << " in " << c.locale;
 }
 
 class LocalDateTest : public testing::Test {
@@ -53,8 +54,10 @@ class LocalDateTest : public testing::Test {
     if (const char* tz = std::getenv("TZ")) saved = tz;
   }
   void TearDown() override {
-    if (saved) setenv("TZ", saved->c_str(), 1);
-    else unsetenv("TZ");
+    if (saved)
+      setenv("TZ", saved->c_str(), 1);
+    else
+      unsetenv("TZ");
   }
   std::optional<std::string> saved;
 };
@@ -67,12 +70,8 @@ TEST_F(LocalDateTest, TheDateIsTheOneOfTheZoneInTz) {
   };
   // 1700004780 is 14 November 2023, 23:33 UTC.
   const Case cases[] = {
-      {"UTC0", 0, "01-01-1970"},
-      {"UTC0", 1700004780, "14-11-2023"},
-      {"CET-1", 1700004780, "15-11-2023"},
-      {"EST5", 1700004780, "14-11-2023"},
-      {"EST5", 1700020000, "14-11-2023"},
-      {"UTC0", 1709164800, "29-02-2024"},
+      {"UTC0", 0, "01-01-1970"},          {"UTC0", 1700004780, "14-11-2023"}, {"CET-1", 1700004780, "15-11-2023"},
+      {"EST5", 1700004780, "14-11-2023"}, {"EST5", 1700020000, "14-11-2023"}, {"UTC0", 1709164800, "29-02-2024"},
   };
   for (const Case& c : cases) {
     setenv("TZ", c.tz, 1);

@@ -82,8 +82,8 @@ class SimulatedConsent final : public ConsentSdk {
  public:
   // The status comes from the store file when it exists, else it is initialStatus. A form is
   // available when formLoadSeconds is set, and its load takes that long.
-  SimulatedConsent(std::filesystem::path storeFile, ConsentStatus initialStatus,
-                   std::optional<double> formLoadSeconds, bool updateFails);
+  SimulatedConsent(std::filesystem::path storeFile, ConsentStatus initialStatus, std::optional<double> formLoadSeconds,
+                   bool updateFails);
   ~SimulatedConsent() override;
 
   void Update(const ConsentRequestParameters& parameters, UpdateDone done) override;
