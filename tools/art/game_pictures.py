@@ -5,6 +5,7 @@ buzzer, the lights, the panels and buttons, the final round's tiles and the play
 Shapes and gradients only (the renderer draws no SVG text). Run from the repository's root:
     python3 tools/art/game_pictures.py
 """
+import math
 import os
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "pictures")
@@ -49,7 +50,6 @@ def path(d, fill, extra=""):
 
 
 def star(cx, cy, outer, inner, points=5, turn=-90):
-    import math
     d = []
     for i in range(points * 2):
         radius = outer if i % 2 == 0 else inner
@@ -72,7 +72,9 @@ def plate(width, height, radius, top, bottom, border=GOLD, border_width=4, shine
     body = rect(0, 0, width, height, radius, "url(#rim)" if border == GOLD else border)
     body += rect(b, b, width - 2 * b, height - 2 * b, max(radius - b, 0), "url(#face)")
     if shine:
-        body += rect(b * 3, b * 2, width - 6 * b, height * 0.38, max(radius - 2 * b, 0), "#ffffff", 'fill-opacity="0.12"')
+        shine = min(height * 0.38, 40)
+        body += rect(b * 3, b * 2, width - 6 * b, shine, min(max(radius - 2 * b, 0), shine / 2), "#ffffff",
+                     'fill-opacity="0.1"')
     return svg(width, height, body, defs)
 
 
@@ -121,7 +123,7 @@ def lamp(name, light, colour, dark, size=64, halo=0.0):
     write(name, svg(size, size, body, defs))
 
 
-lamp("game/light_yellow", "#fff7c2", "#ffc21a", "#b36b00")
+lamp("game/light_yellow", "#fffbe0", "#ffd21a", "#d08a00")
 lamp("game/light_green", "#d9ffd9", "#35d15a", "#137a2b")
 lamp("game/light_red", "#ffd6d0", "#f0392b", "#8a1109")
 lamp("game/swiatlo-jezusa-czerwone", "#ffe0da", "#ff2d1a", "#7a0a02", halo=0.7)
@@ -162,10 +164,10 @@ write("game/cloud", svg(600, 130,
 
 write("game/category", plate(226, 86, 18, "#5b2ea6", "#2c1568", border_width=3))
 write("game/kafelek01", plate(226, 150, 18, "#3d5bff", "#1a2590", border_width=4))
-bonus_rays = " ".join(f"M113,75 L{113 + 160 * __import__('math').cos(a / 8 * 3.14159):.1f},"
-                      f"{75 + 160 * __import__('math').sin(a / 8 * 3.14159):.1f} "
-                      f"L{113 + 160 * __import__('math').cos((a + 0.5) / 8 * 3.14159):.1f},"
-                      f"{75 + 160 * __import__('math').sin((a + 0.5) / 8 * 3.14159):.1f} Z" for a in range(0, 16, 1))
+bonus_rays = " ".join(f"M113,75 L{113 + 66 * math.cos(a / 8 * math.pi):.1f},"
+                      f"{75 + 66 * math.sin(a / 8 * math.pi):.1f} "
+                      f"L{113 + 66 * math.cos((a + 0.5) / 8 * math.pi):.1f},"
+                      f"{75 + 66 * math.sin((a + 0.5) / 8 * math.pi):.1f} Z" for a in range(0, 16, 1))
 write("game/bonus", svg(226, 150,
       rect(0, 0, 226, 150, 18, "url(#rim)") + rect(4, 4, 218, 142, 14, "url(#face)") +
       path(bonus_rays, "#fff3b0", 'fill-opacity="0.25"') +
@@ -211,7 +213,10 @@ def buzzer(name, light, colour, dark, ring_light, ring_dark):
 buzzer("game/grzybek", "#ff8f80", "#e02020", "#7d0808", GOLD_LIGHT, GOLD_DARK)
 buzzer("game/grzybek_off", "#b9b9c9", "#6f6f86", "#34344a", "#b4b4c4", "#4a4a5e")
 write("game/timer_bar", svg(720, 26, rect(0, 0, 720, 26, 0, "url(#t)") + rect(0, 3, 720, 7, 0, "#ffffff", 'fill-opacity="0.3"'),
-                            linear("t", [(0, "#ff5a3c", 1), (0.5, "#ffd34d", 1), (1, "#5de06e", 1)], x2=1, y2=0)))
+                            linear("t", [(0, GOLD_LIGHT, 1), (1, GOLD, 1)])))
+# The cover over the board while an opponent acts: dark, its lower edge fading out.
+write("game/veil", svg(720, 620, rect(0, 0, 720, 620, 0, "url(#v)"),
+                       linear("v", [(0, NAVY_DEEP, 1), (0.85, NAVY_DEEP, 1), (1, NAVY_DEEP, 0)])))
 write("game/back", svg(76, 76,
       circle(38, 38, 36, "#ffffff", 'fill-opacity="0.14"') + circle(38, 38, 36, "none", f'stroke="{GOLD}" stroke-width="3"') +
       path("M44,22 L28,38 L44,54", "none", 'stroke="#ffffff" stroke-width="7" stroke-linecap="round" stroke-linejoin="round"')))
@@ -241,7 +246,7 @@ write("game/trophy", svg(200, 170,
 # ---------------------------------------------------------------------------------------------
 # final round
 
-write("final/header", plate(700, 150, 30, "#4b145e", "#1e0630"))
+write("final/header", plate(700, 290, 30, "#4b145e", "#1e0630"))
 write("final/tile_answer", plate(220, 96, 22, "#3d4bd8", "#1b1f82", border_width=3))
 write("final/tile_seleted", plate(220, 96, 22, "#55556e", "#2a2a3c", border="#8a8aa0", border_width=3, shine=False))
 write("final/answer_line", plate(684, 124, 26, "#0f0c34", "#0a0826", border_width=3, shine=False))
