@@ -131,7 +131,6 @@ bool App::Load(const std::variant<int, std::string>& target) {
   focusedInput = nullptr;
   std::unique_ptr<Scene> old = std::exchange(active, std::move(next));
   old.reset();
-  platform::LogInfo("scene " + entry.name + " opened");
 
   // Creation handlers may destroy or move other behaviours, so each is checked before it runs.
   std::vector<std::pair<Behaviour*, std::weak_ptr<const bool>>> created;
