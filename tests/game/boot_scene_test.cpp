@@ -21,6 +21,7 @@
 #include "Scripts/Boot/AppServices.h"
 #include "Scripts/Boot/BootScene.h"
 #include "Scripts/Classes.h"
+#include "Scripts/Menu/MenuManager.h"
 #include "SettingsDatabase.h"
 #include "engine/App.h"
 #include "engine/Backend.h"
@@ -77,7 +78,17 @@ class BootRun : public ::testing::Test {
     const double start = app->Time(), frame = 1.0 / 60;
     const auto frames = static_cast<long long>(std::ceil(seconds / frame - 1e-9));
     for (long long k = 1; k <= frames; ++k)
+    {
       app->RunFrame((k == frames ? start + seconds : start + static_cast<double>(k) * frame) - app->Time());
+      NoteMenuOpened();
+    }
+  }
+  // A menu controller that was not there before means the menu scene was opened again.
+  void NoteMenuOpened() {
+    if (MenuManager* menu = MenuManager::Instance(); menu && lastMenu.expired()) {
+      ++menusOpened;
+      lastMenu = menu->AliveToken();
+    }
   }
   void TickTo(double time) { Tick(time - app->Time()); }
 
@@ -114,6 +125,8 @@ class BootRun : public ::testing::Test {
   std::unique_ptr<AdScreens> screens;
   std::vector<LogLine> log;
   int logSink = 0;
+  int menusOpened = 0;
+  std::weak_ptr<const bool> lastMenu;
 };
 
 Options NoFormNeeded() {
@@ -159,7 +172,7 @@ TEST_P(QuietStartUp, OpensTheMenuAtOneAndAHalfSecondsWithoutAForm) {
   TickTo(1.5);
   EXPECT_EQ(Scene(), "menu");
   TickTo(4);
-  EXPECT_EQ(Count("scene menu opened"), 1);
+  EXPECT_EQ(menusOpened, 1);
   EXPECT_EQ(Field("consent")["form"], "none");
   EXPECT_EQ(Find("consentForm"), nullptr);
   std::vector<std::string> errors;
@@ -179,7 +192,7 @@ TEST_F(BootRun, FormArrivingBeforeOneAndAHalfSecondsOpensTheMenuOnceAndShows) {
   EXPECT_EQ(Field("consent"), (Json{{"status", "unknown"}, {"form", "showing"}}));
   ASSERT_NE(Find("consentForm"), nullptr);
   TickTo(3);
-  EXPECT_EQ(Count("scene menu opened"), 1);
+  EXPECT_EQ(menusOpened, 1);
   EXPECT_EQ(Field("consent")["form"], "showing");
 }
 
@@ -191,9 +204,9 @@ TEST_F(BootRun, FormArrivingLateOpensTheMenuTwiceAndTheSecondShowsIt) {
   EXPECT_EQ(Scene(), "menu");
   EXPECT_EQ(Field("consent")["form"], "none");  // the first menu had nothing to show
   TickTo(2.4);
-  EXPECT_EQ(Count("scene menu opened"), 1);
+  EXPECT_EQ(menusOpened, 1);
   TickTo(2.5);
-  EXPECT_EQ(Count("scene menu opened"), 2);
+  EXPECT_EQ(menusOpened, 2);
   EXPECT_EQ(Field("consent")["form"], "showing");
 }
 

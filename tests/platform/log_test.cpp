@@ -29,11 +29,11 @@ TEST_F(LogTest, SinksReceiveLinesOnlyWhileTheLogIsEnabled) {
   platform::LogInfo("hidden");
   platform::SetLogEnabled(true);
   EXPECT_TRUE(platform::IsLogEnabled());
-  platform::LogInfo("scene menu opened");
+  platform::LogInfo("a line for the sinks");
   platform::LogError("a sequence failed");
   platform::RemoveLogSink(sink);
   platform::LogError("after removal");
-  EXPECT_EQ(seen, (std::vector<Seen>{{LogLevel::Info, "scene menu opened"}, {LogLevel::Error, "a sequence failed"}}));
+  EXPECT_EQ(seen, (std::vector<Seen>{{LogLevel::Info, "a line for the sinks"}, {LogLevel::Error, "a sequence failed"}}));
 }
 
 TEST_F(LogTest, ASinkMayLogAndRemoveItselfWhileItRuns) {
