@@ -196,6 +196,26 @@ TEST_F(WindowTest, AMissingPictureIsACheckerOverItsRectangle) {
   EXPECT_EQ(At(shot, {100, -200}), kWhite);
 }
 
+// A large SVG is first drawn from a small raster of it, so that the frame need not wait; the
+// full one, made meanwhile, is drawn once it is ready.
+TEST_F(WindowTest, ALargeSvgIsDrawnSmallUntilItsFullRasterIsReady) {
+  Open();
+  std::ofstream(pictures.Root() / "pictures/test/line.svg")
+      << R"(<svg xmlns="http://www.w3.org/2000/svg" width="720" height="1280">)"
+      << R"(<rect width="720" height="1280" fill="#000000"/><rect x="359" width="2" height="1280" fill="#ffffff"/></svg>)";
+  auto root = Scene([](auto& root) { Add<engine::Image>(root, {0, 0}, {720, 1280}).SetPicture("test/line"); });
+  auto brightest = [](const engine::sdl::Screenshot& shot) {
+    int most = 0;
+    for (int x = 340; x < 380; ++x) most = std::max(most, Rgb::Of(shot.At(x, 640)).g);
+    return most;
+  };
+  const auto first = Shoot(*root);
+  EXPECT_TRUE(At(first, {-200, 0}).Near({0, 0, 0}, 6)) << "the stand-in has the picture's colours";
+  EXPECT_LT(brightest(first), 200) << "a thin line is blurred in the small raster";
+  backend.FinishPictures();
+  EXPECT_GT(brightest(Shoot(*root)), 250) << "the full raster has it sharp";
+}
+
 // A window wider or lower than the layout's shape shows the layout whole, centred, with black
 // bars on the sides.
 TEST_F(WindowTest, TheLayoutIsLetterboxedInAWindowOfAnotherShape) {

@@ -1,22 +1,49 @@
+// Sections: pictures by path; SVG rasters, at once or on a worker; the placeholder.
 #include "PictureCache.h"
 
 #include <SDL_image.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <cmath>
 
 #include "engine/Resources.h"
 #include "platform/Log.h"
 
 namespace engine::sdl {
+namespace {
+
+// Rasters up to this many pixels are made at once (a few milliseconds); larger ones on a
+// worker, with a stand-in of this many pixels meanwhile.
+constexpr double kQuickPixels = 256 * 256;
+
+SurfacePtr Rasterise(const std::filesystem::path& svg, int width, int height) {
+  SurfacePtr surface;
+  if (SDL_RWops* file = SDL_RWFromFile(svg.string().c_str(), "rb")) {
+    surface.reset(IMG_LoadSizedSVG_RW(file, width, height));
+    SDL_RWclose(file);
+  }
+  return surface;
+}
+
+bool Ready(const std::future<SurfacePtr>& raster) {
+  return raster.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+}  // namespace
+
+PictureCache::~PictureCache() { FinishRasters(); }
+
+// ---- pictures by path
 
 PictureCache::Picture PictureCache::Get(const std::string& resourcePath, int pixelWidth, int pixelHeight) {
   Source& source = Find(resourcePath);
   SDL_Texture* texture = nullptr;
   if (source.file && source.vector)
-    texture = Rasterise(*source.file, std::max(pixelWidth, 1), std::max(pixelHeight, 1));
+    texture = VectorTexture(source, {std::max(pixelWidth, 1), std::max(pixelHeight, 1)});
   else
-    texture = source.raster.get();
+    texture = source.bitmap.get();
   if (texture) return {texture, false};
   return {Placeholder(), true};
 }
@@ -28,9 +55,9 @@ PictureCache::Source& PictureCache::Find(const std::string& resourcePath) {
   if (source.file) {
     source.vector = source.file->extension() == ".svg";
     if (!source.vector) {
-      source.raster.reset(IMG_LoadTexture(renderer, source.file->string().c_str()));
-      if (source.raster)
-        SDL_SetTextureBlendMode(source.raster.get(), SDL_BLENDMODE_BLEND);
+      source.bitmap.reset(IMG_LoadTexture(renderer, source.file->string().c_str()));
+      if (source.bitmap)
+        SDL_SetTextureBlendMode(source.bitmap.get(), SDL_BLENDMODE_BLEND);
       else
         platform::LogError("picture cannot be read: " + source.file->string() + ": " + IMG_GetError());
     }
@@ -38,21 +65,51 @@ PictureCache::Source& PictureCache::Find(const std::string& resourcePath) {
   return sources.emplace(resourcePath, std::move(source)).first->second;
 }
 
-SDL_Texture* PictureCache::Rasterise(const std::filesystem::path& svg, int pixelWidth, int pixelHeight) {
-  auto key = std::make_tuple(svg.string(), pixelWidth, pixelHeight);
-  if (auto found = vectorRasters.find(key); found != vectorRasters.end()) return found->second.get();
-  SurfacePtr surface;
-  if (SDL_RWops* file = SDL_RWFromFile(svg.string().c_str(), "rb")) {
-    surface.reset(IMG_LoadSizedSVG_RW(file, pixelWidth, pixelHeight));
-    SDL_RWclose(file);
+// ---- SVG rasters
+
+SDL_Texture* PictureCache::VectorTexture(Source& source, Size size) {
+  if (auto done = source.rasters.find(size); done != source.rasters.end()) return done->second.texture.get();
+  if (auto waiting = source.pending.find(size); waiting != source.pending.end() && Ready(waiting->second)) {
+    SurfacePtr surface = waiting->second.get();
+    source.pending.erase(waiting);
+    return Upload(source, size, std::move(surface), false);
   }
-  TexturePtr texture(surface ? SDL_CreateTextureFromSurface(renderer, surface.get()) : nullptr);
-  if (texture)
-    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
-  else
-    platform::LogError("picture cannot be read: " + svg.string());
-  return vectorRasters.emplace(std::move(key), std::move(texture)).first->second.get();
+  const double pixels = static_cast<double>(size.first) * size.second;
+  if (pixels <= kQuickPixels) return Upload(source, size, Rasterise(*source.file, size.first, size.second), false);
+
+  if (!source.pending.contains(size))
+    source.pending.emplace(size, std::async(std::launch::async, Rasterise, *source.file, size.first, size.second));
+  // Meanwhile: the raster of the nearest width, else a small one made now.
+  SDL_Texture* nearest = nullptr;
+  int nearestGap = 0;
+  for (const auto& [other, raster] : source.rasters) {
+    const int gap = std::abs(other.first - size.first);
+    if (raster.texture && (!nearest || gap < nearestGap)) nearest = raster.texture.get(), nearestGap = gap;
+  }
+  if (nearest || !source.rasters.empty()) return nearest;
+  const double shrink = std::sqrt(kQuickPixels / pixels);
+  const Size small{std::max(1, static_cast<int>(size.first * shrink)), std::max(1, static_cast<int>(size.second * shrink))};
+  return Upload(source, small, Rasterise(*source.file, small.first, small.second), true);
 }
+
+SDL_Texture* PictureCache::Upload(Source& source, Size size, SurfacePtr surface, bool standIn) {
+  TexturePtr texture(surface ? SDL_CreateTextureFromSurface(renderer, surface.get()) : nullptr);
+  if (texture) {
+    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+    if (!standIn) std::erase_if(source.rasters, [](const auto& entry) { return entry.second.standIn; });
+  } else {
+    // Kept as a failure too, so that it is neither retried nor logged again every frame.
+    platform::LogError("picture cannot be read: " + source.file->string());
+  }
+  return source.rasters.insert_or_assign(size, Raster{std::move(texture), standIn}).first->second.texture.get();
+}
+
+void PictureCache::FinishRasters() {
+  for (auto& [path, source] : sources)
+    for (auto& [size, raster] : source.pending) raster.wait();
+}
+
+// ---- the placeholder
 
 SDL_Texture* PictureCache::Placeholder() {
   if (placeholder) return placeholder.get();

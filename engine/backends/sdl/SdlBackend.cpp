@@ -140,6 +140,10 @@ Screenshot SdlBackend::DrawAndCapture(const std::vector<const Element*>& roots) 
   return shot;
 }
 
+void SdlBackend::FinishPictures() {
+  if (pictures) pictures->FinishRasters();
+}
+
 // ---- audio, measurer and clock
 
 std::unique_ptr<AudioOutput> SdlBackend::MakeAudioOutput() { return std::make_unique<MixerAudioOutput>(); }

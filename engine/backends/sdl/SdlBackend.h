@@ -46,6 +46,8 @@ class SdlBackend : public Backend {
 
   // Draws like Draw and reads the frame back before showing it.
   Screenshot DrawAndCapture(const std::vector<const Element*>& roots);
+  // Waits for the large pictures being rasterised in the background; the next frame has them.
+  void FinishPictures();
   SDL_Window* Window() const { return window.get(); }
 
  private:
