@@ -1,0 +1,213 @@
+// Whole games through the automation console, in the whole app: the boot scene's service
+// object with its music, test switches and interstitials (the simulated SDK, an ad ready 0.5 s
+// after each request), the game scene, and the moves through the loader scene.
+//
+//   GameFlow          the app as main makes it under --drive, with a stored profile
+//   a whole game      both stages played to the final's announcement, with the ad breaks
+//   test switches     the answers' order, the game that opens in the final round
+//   leaving           play again and back to the menu, through the loader scene
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "Database/DataFiles.h"
+#include "Options.h"
+#include "Scripts/Boot/AdScreens.h"
+#include "Scripts/Boot/AppServices.h"
+#include "Scripts/Classes.h"
+#include "Scripts/Gameplay/GameManager.h"
+#include "engine/App.h"
+#include "engine/Backend.h"
+#include "engine/DriveConsole.h"
+#include "engine/Registry.h"
+#include "platform/Database.h"
+#include "platform/Json.h"
+
+namespace {
+
+using platform::Json;
+
+const std::filesystem::path kAssets = TELETURNIEJ_SOURCE_DIR "/assets";
+const std::filesystem::path kGenerated = TELETURNIEJ_BINARY_DIR "/generated";
+
+class GameFlow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::random_device random;
+    data = std::filesystem::temp_directory_path() / ("teleturniej-flow-" + std::to_string(random()));
+    std::filesystem::create_directories(data);
+    DataFiles::SetDataFolder(data);
+    {
+      platform::Database db(DataFiles::ShippedDatabase(), DataFiles::WorkingDatabase());
+      ASSERT_TRUE(db.Init());
+      db.Execute("UPDATE Settings SET User_name = 'Ala', User_gender = 'k', User_avatar = '2', User_username = 'ala', "
+                 "User_id = '17' WHERE Id = 1");
+    }
+    RegisterGameClasses(registry);
+    Options options;
+    options.drive = true;
+    options.ads = SimulatedAds::Ready;
+    options.consent = platform::ads::ConsentStatus::NotRequired;
+    options.consentForm = std::optional<double>();
+    services = MakeAppServices(options, data);
+    engine::AppConfig config;
+    config.seed = 21;
+    config.steppedClock = true;
+    app = std::make_unique<engine::App>(config, engine::MakeHeadlessBackend(), registry,
+                                        engine::LoadBuildList(kAssets / "scenes" / "build.json", kAssets / "scenes"),
+                                        engine::Resources({kAssets, kGenerated}, kAssets / "fonts" / "map.json"),
+                                        nullptr);
+    services->StepWith(*app);
+    screens = std::make_unique<AdScreens>(*app, *services);
+    console = std::make_unique<engine::DriveConsole>(*app);
+    screens->AddConsoleCommands(*console);
+    app->Start();
+    Tick(2.0);
+    ASSERT_EQ(Do({{"scene", true}})["scene"], "menu");
+  }
+
+  void TearDown() override {
+    console.reset();
+    screens.reset();
+    app.reset();  // the app ends before its services
+    services.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(data, ignored);
+  }
+
+  Json Do(const Json& command) {
+    Json reply = console->Handle(command.dump());
+    EXPECT_TRUE(reply.value("ok", false)) << command.dump() << " -> " << reply.dump();
+    return reply;
+  }
+  std::string Press(const std::string& id) {
+    Json hit = Do({{"press", id}})["hit"];
+    return hit.is_string() ? hit.get<std::string>() : "";
+  }
+  void Tick(double seconds) { Do({{"tick", seconds}}); }
+  bool Visible(const std::string& id) { return Do({{"get", id}})["element"]["visible"].get<bool>(); }
+  Json Game() { return Do({{"state", "GameManager"}})["fields"]; }
+  Json Boot() { return Do({{"state", "BootScene"}})["fields"]; }
+  std::string Scene() { return Do({{"scene", true}})["scene"]; }
+
+  // Ticks in small steps; closes every interstitial that shows and counts them.
+  void TickClosingAds(double seconds) {
+    for (double t = 0; t < seconds - 1e-9; t += 0.1) {
+      Tick(0.1);
+      if (Boot()["interstitial"] == "showing") {
+        ++adsShown;
+        Do({{"ad", "close"}});
+      }
+    }
+  }
+
+  // The user takes every cell of the board in order: a wager at its least stake, otherwise a
+  // buzz before any opponent; always the right answer, wherever the shuffle put it.
+  void PlayBoard() {
+    ASSERT_EQ(Press("grzybek"), "grzybek");
+    TickClosingAds(0.5);
+    for (int n = 1; n <= 9; ++n) {
+      SCOPED_TRACE("cell " + std::to_string(n));
+      ASSERT_EQ(Press("buttonsQuestions[" + std::to_string(n - 1) + "]"), "buttonsQuestions[" + std::to_string(n - 1) + "]");
+      if (Visible("canvasCategory")) {  // a wager cell: the panel comes a second later
+        TickClosingAds(1.1);
+        ASSERT_EQ(Press("ButtonBonusOK"), "ButtonBonusOK");
+      } else {
+        ASSERT_EQ(Press("grzybek"), "grzybek");
+      }
+      GameManager& gm = *GameManager::Instance();
+      const int right = gm.GetCorrectSelectedByAnswerText(gm.rowAnswer);
+      rightNotOnA = rightNotOnA || right != 0;
+      ASSERT_EQ(Press("ButtonAnswer[" + std::to_string(right) + "]"), "ButtonAnswer[" + std::to_string(right) + "]");
+      TickClosingAds(4.5);
+    }
+  }
+
+  std::filesystem::path data;
+  engine::Registry registry;
+  std::unique_ptr<AppServices> services;
+  std::unique_ptr<engine::App> app;
+  std::unique_ptr<AdScreens> screens;
+  std::unique_ptr<engine::DriveConsole> console;
+  int adsShown = 0;
+  bool rightNotOnA = false;
+};
+
+TEST_F(GameFlow, WholeGameReachesTheFinalWithThreeAdBreaks) {
+  Do({{"open", "game"}});
+  // The game music restarts and an interstitial is asked for; it is ready half a second later.
+  Json boot = Boot();
+  EXPECT_EQ(boot["music"]["clip"], "sounds/game");
+  EXPECT_TRUE(boot["music"]["playing"]);
+  EXPECT_EQ(boot["currentAudioClip"], "game");
+  TickClosingAds(0.6);
+  EXPECT_EQ(Boot()["interstitial"], "loaded");
+
+  PlayBoard();
+  TickClosingAds(3.0);
+  EXPECT_EQ(Game()["stage"], 200);
+  PlayBoard();
+  TickClosingAds(2.0);
+
+  Json s = Game();
+  EXPECT_EQ(s["stage"], 300);
+  EXPECT_EQ(s["gameStage"], "START");
+  EXPECT_GE(s["playerScore"][0], 200);
+  EXPECT_EQ(adsShown, 3);
+  // With the service object's shuffle on, the right answer is not always on button A.
+  EXPECT_TRUE(rightNotOnA);
+}
+
+TEST_F(GameFlow, OnlyFinalSwitchOpensTheGameInTheFinalRound) {
+  Do({{"set", {{"BootScene.debugOnlyFinal", true}}}});
+  Do({{"open", "game"}});
+  Tick(0.6);
+  Json s = Game();
+  EXPECT_EQ(s["stage"], 300);
+  EXPECT_EQ(s["gameStage"], "START");
+  EXPECT_EQ(s["playerScore"], Json({1000, 1000, 1000}));
+  for (int p = 0; p < 3; ++p) EXPECT_EQ(Do({{"get", "textScore[" + std::to_string(p) + "]"}})["element"]["text"], "1000");
+  EXPECT_TRUE(Visible("startCloud"));
+  EXPECT_EQ(Do({{"get", "textStart"}})["element"]["text"], "Rozpoczynamy finał!");
+  EXPECT_FALSE(Visible("canvasCategory"));
+}
+
+TEST_F(GameFlow, ResultPanelButtonsGoThroughTheLoaderScene) {
+  struct Case {
+    std::string button;
+    std::string action;
+    std::string target;
+  };
+  for (const Case& c : std::vector<Case>{{"ButtonRetry[1]", "game", "game"}, {"ButtonMenu[1]", "menu", "menu"}}) {
+    Do({{"open", "game"}});
+    Tick(0.6);
+    GameManager::Instance()->ShowGameOver();
+    Tick(0.4);
+    ASSERT_EQ(Press(c.button), c.button);
+    Tick(0.05);
+    EXPECT_EQ(Scene(), "loader") << c.button;
+    TickClosingAds(2.0);
+    EXPECT_EQ(Scene(), c.target) << c.button;
+    EXPECT_EQ(Boot()["onChangeSceneAction"], "") << c.button;
+  }
+  // A game opened again starts afresh.
+  Do({{"open", "game"}});
+  EXPECT_EQ(Game()["stage"], 100);
+  EXPECT_EQ(Game()["playerScore"], Json({200, 100, 100}));
+}
+
+TEST_F(GameFlow, ExitConfirmedGoesStraightToTheMenu) {
+  Do({{"open", "game"}});
+  Tick(0.6);
+  ASSERT_EQ(Press("ButtonGameBack"), "ButtonGameBack");
+  ASSERT_EQ(Press("ButtonExitYes"), "ButtonExitYes");
+  Tick(0.05);
+  EXPECT_EQ(Scene(), "menu");
+  EXPECT_EQ(adsShown, 0);
+}
+
+}  // namespace
