@@ -27,10 +27,6 @@ void GoThroughLoader(const std::string& target) {
 // ---------------------------------------------------------------------------------------------
 // board and turn
 
-void ButtonGrzybek::OnCreate() {
-  btn->AddPressHandler([this] { startGame(); });
-}
-
 void ButtonGrzybek::startGame() {
   // Disabled until the next question, stage or final round enables it again.
   btn->SetEnabled(false);
@@ -38,10 +34,6 @@ void ButtonGrzybek::startGame() {
   if (!gm) return;
   if (gm->GetStage() == "START") gm->StartGame();
   else gm->ShowUserAnswer();
-}
-
-void ButtonQuestion::OnCreate() {
-  btn->AddPressHandler([this] { startGame(); });
 }
 
 void ButtonQuestion::startGame() {
@@ -60,14 +52,10 @@ void ButtonQuestion::startGame() {
 }
 
 void ButtonAnswer::Wire(engine::Wiring& w) {
+  PressButton::Wire(w);
   w.Field("selected", selected);
-  w.Host(btn);
   w.Field("answerText", answerText);
   w.Field("blocker", blocker);
-}
-
-void ButtonAnswer::OnCreate() {
-  btn->AddPressHandler([this] { OnClick(); });
 }
 
 void ButtonAnswer::OnClick() {
@@ -78,12 +66,8 @@ void ButtonAnswer::OnClick() {
 }
 
 void ButtonBonusOK::Wire(engine::Wiring& w) {
-  w.Host(btn);
+  PressButton::Wire(w);
   w.Field("panel", panel);
-}
-
-void ButtonBonusOK::OnCreate() {
-  btn->AddPressHandler([this] { OnClick(); });
 }
 
 void ButtonBonusOK::OnClick() {
@@ -98,43 +82,23 @@ void ButtonBonusOK::OnClick() {
 // ---------------------------------------------------------------------------------------------
 // leaving the game
 
-void ButtonRetry::OnCreate() {
-  btn->AddPressHandler([this] { Retry(); });
-}
-
 void ButtonRetry::Retry() { GoThroughLoader("game"); }
-
-void ButtonMenu::OnCreate() {
-  btn->AddPressHandler([this] { GoToMenu(); });
-}
 
 void ButtonMenu::GoToMenu() { GoThroughLoader("menu"); }
 
 void ButtonGameBack::Wire(engine::Wiring& w) {
-  w.Host(btn);
+  PressButton::Wire(w);
   w.Field("panelExit", panelExit);
-}
-
-void ButtonGameBack::OnCreate() {
-  btn->AddPressHandler([this] { showExit(); });
 }
 
 void ButtonGameBack::showExit() { panelExit->SetActive(true); }
 
 void ButtonExitNo::Wire(engine::Wiring& w) {
-  w.Host(btn);
+  PressButton::Wire(w);
   w.Field("exit", exit);
 }
 
-void ButtonExitNo::OnCreate() {
-  btn->AddPressHandler([this] { HideExit(); });
-}
-
 void ButtonExitNo::HideExit() { exit->SetActive(false); }
-
-void ButtonExitYes::OnCreate() {
-  btn->AddPressHandler([this] { Exit(); });
-}
 
 void ButtonExitYes::Exit() {
   // Straight to the menu, with no advertisement; nothing of the game is recorded.

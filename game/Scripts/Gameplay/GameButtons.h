@@ -1,103 +1,101 @@
 #pragma once
-// The game screen's buttons. Each holds references to its own controls (btn: the button it
-// sits on), registers its one press handler when the scene is created and forwards the press
-// to the controller (GameManager::Instance()).
+// The game screen's buttons. Each sits on its button (btn), registers its one press handler
+// when the scene is created and forwards the press to the controller (GameManager::Instance()).
 //
 //   ButtonGrzybek       the buzzer: START, then a buzz
 //   ButtonQuestion      a board cell, named "1" to "9"
 //   ButtonAnswer        answers A to D
 //   ButtonBonusOK       the wager panel's OK
-//   ButtonRetry, ButtonMenu                     result panels: play again, back to the menu
+//   ButtonRetry, ButtonMenu                      result panels: play again, back to the menu
 //   ButtonGameBack, ButtonExitNo, ButtonExitYes  the exit confirmation
 //   ButtonFinal, ButtonFinalDelete, ButtonFinalEnd  the final round's tiles, delete and end
-#include "engine/Behaviour.h"
+#include "Scripts/PressButton.h"
 #include "engine/Element.h"
 
-class ButtonGrzybek : public engine::Behaviour {
+class ButtonGrzybek : public PressButton {
  public:
-  void Wire(engine::Wiring& w) override { w.Host(btn); }
-  void OnCreate() override;
   void startGame();
 
-  engine::Button* btn = nullptr;
+ protected:
+  void OnPress() override { startGame(); }
 };
 
-class ButtonQuestion : public engine::Behaviour {
+class ButtonQuestion : public PressButton {
  public:
-  void Wire(engine::Wiring& w) override { w.Host(btn); }
-  void OnCreate() override;
   void startGame();
 
-  engine::Button* btn = nullptr;
+ protected:
+  void OnPress() override { startGame(); }
 };
 
-class ButtonAnswer : public engine::Behaviour {
+class ButtonAnswer : public PressButton {
  public:
   void Wire(engine::Wiring& w) override;
-  void OnCreate() override;
   void OnClick();
 
   engine::Image* selected = nullptr;
-  engine::Button* btn = nullptr;
   engine::Text* answerText = nullptr;
   engine::ScreenElement* blocker = nullptr;
+
+ protected:
+  void OnPress() override { OnClick(); }
 };
 
-class ButtonBonusOK : public engine::Behaviour {
+class ButtonBonusOK : public PressButton {
  public:
   void Wire(engine::Wiring& w) override;
-  void OnCreate() override;
   void OnClick();
 
-  engine::Button* btn = nullptr;
   engine::Group* panel = nullptr;
+
+ protected:
+  void OnPress() override { OnClick(); }
 };
 
-class ButtonRetry : public engine::Behaviour {
+class ButtonRetry : public PressButton {
  public:
-  void Wire(engine::Wiring& w) override { w.Host(btn); }
-  void OnCreate() override;
   void Retry();
 
-  engine::Button* btn = nullptr;
+ protected:
+  void OnPress() override { Retry(); }
 };
 
-class ButtonMenu : public engine::Behaviour {
+class ButtonMenu : public PressButton {
  public:
-  void Wire(engine::Wiring& w) override { w.Host(btn); }
-  void OnCreate() override;
   void GoToMenu();
 
-  engine::Button* btn = nullptr;
+ protected:
+  void OnPress() override { GoToMenu(); }
 };
 
-class ButtonGameBack : public engine::Behaviour {
+class ButtonGameBack : public PressButton {
  public:
   void Wire(engine::Wiring& w) override;
-  void OnCreate() override;
   void showExit();
 
-  engine::Button* btn = nullptr;
   engine::Group* panelExit = nullptr;
+
+ protected:
+  void OnPress() override { showExit(); }
 };
 
-class ButtonExitNo : public engine::Behaviour {
+class ButtonExitNo : public PressButton {
  public:
   void Wire(engine::Wiring& w) override;
-  void OnCreate() override;
   void HideExit();
 
-  engine::Button* btn = nullptr;
   engine::Group* exit = nullptr;
+
+ protected:
+  void OnPress() override { HideExit(); }
 };
 
-class ButtonExitYes : public engine::Behaviour {
+class ButtonExitYes : public PressButton {
  public:
-  void Wire(engine::Wiring& w) override { w.Host(btn); }
-  void OnCreate() override;
   void Exit();
 
-  engine::Button* btn = nullptr;
+ protected:
+  void OnPress() override { Exit(); }
 };
 
 // The final round's controls: wired to their buttons; their presses come with the final

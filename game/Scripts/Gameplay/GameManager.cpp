@@ -12,6 +12,7 @@
 #include <limits>
 
 #include "Database/DataFiles.h"
+#include "Scripts/BackKey.h"
 #include "Scripts/Boot/BootScene.h"
 #include "engine/App.h"
 #include "engine/Scene.h"
@@ -286,7 +287,7 @@ void GameManager::HideBlockers() {
 
 void GameManager::OnFrame() {
   engine::App& app = GetApp();
-  if (app.IsAndroid() && app.BackKeyDown()) canvasExit->SetActive(!canvasExit->IsActive());
+  if (AndroidBackKeyDown(app)) canvasExit->SetActive(!canvasExit->IsActive());
   if (timerActive) {
     timeStart += static_cast<float>(app.DeltaTime());
     RunTimerChecks();
