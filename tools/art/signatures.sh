@@ -13,8 +13,8 @@ men=(Karol Tomasz Witold Radosław Lech Marcin Darek Wojciech Piotr Kuba Bogusł
      Bartłomiej Wiesław Dominik Mirosław Jacek Maciej Tadeusz)
 women=(Aldona Dorota Paulina Patrycja Klaudia Joanna Wanda Barbara Anastazja Lucyna Olga Małgorzata
        Krystyna Maria Elżbieta Aleksandra Kinga Urszula Marta Alicja)
-# Three hands, taken in turn, so that the opponents do not all sign alike.
-hands=("Dancing Script:style=Bold" "Kaushan Script:style=Regular" "Lobster Two:style=Bold")
+# Two hands, taken in turn, so that the opponents do not all sign alike.
+hands=("Kaushan Script:style=Regular" "Lobster Two:style=Bold")
 
 sign() {  # name, file, hand
   local font
@@ -22,8 +22,8 @@ sign() {  # name, file, hand
   # Twice the size the seat shows (216 x 56), cream ink with a soft dark edge, transparent paper.
   "$convert" -size 432x112 xc:none -font "$font" -pointsize 84 -gravity center \
     -fill '#00000066' -annotate +3+5 "$1" -fill '#fff3d6' -annotate +0+0 "$1" \
-    -trim -gravity center -background none -extent 432x112 "PNG32:$2"
+    -trim +repage -resize "432x112>" -gravity center -background none -extent 432x112 +repage "PNG32:$2"
 }
 
-for i in "${!men[@]}"; do sign "${men[$i]}" "$out/$((i + 1)).png" "${hands[$((i % 3))]}"; done
-for i in "${!women[@]}"; do sign "${women[$i]}" "$out/b$((i + 1)).png" "${hands[$((i % 3))]}"; done
+for i in "${!men[@]}"; do sign "${men[$i]}" "$out/$((i + 1)).png" "${hands[$((i % 2))]}"; done
+for i in "${!women[@]}"; do sign "${women[$i]}" "$out/b$((i + 1)).png" "${hands[$((i % 2))]}"; done
