@@ -216,7 +216,7 @@ void ReadOwnKeys(Element& element, const ElementKeys& keys) {
 // Wiring
 
 // A behaviour named in a layout, on the element that hosts it.
-struct BehaviourSpec {
+struct BehaviourPlacement {
   Element* host;
   std::string className;
   Json refs;  // field (or "field[i]") -> id; an array field may also list its ids
@@ -234,39 +234,39 @@ std::string EntryName(std::string_view field, std::optional<std::size_t> index) 
 class FieldResolver {
  public:
   using Finder = std::function<Element*(const std::string& id)>;
-  FieldResolver(const BehaviourSpec& spec, Finder find) : spec(spec), find(std::move(find)) {}
+  FieldResolver(const BehaviourPlacement& placement, Finder find) : placement(placement), find(std::move(find)) {}
 
   Element* operator()(std::string_view field, std::optional<std::size_t> index) {
     std::string entry = EntryName(field, index);
-    if (spec.refs.contains(entry)) {
+    if (placement.refs.contains(entry)) {
       used.insert(entry);
-      return find(spec.refs[entry].get<std::string>());
+      return find(placement.refs[entry].get<std::string>());
     }
-    if (index && spec.refs.contains(field)) {
+    if (index && placement.refs.contains(field)) {
       used.insert(std::string(field));
-      const Json& ids = spec.refs[std::string(field)];
+      const Json& ids = placement.refs[std::string(field)];
       return *index < ids.size() ? find(ids[*index].get<std::string>()) : nullptr;
     }
-    if (Element* qualified = find(spec.className + "." + entry)) return qualified;
+    if (Element* qualified = find(placement.className + "." + entry)) return qualified;
     return find(entry);
   }
 
   void CheckAllRefsUsed() const {
-    for (const auto& [field, id] : spec.refs.items()) {
+    for (const auto& [field, id] : placement.refs.items()) {
       (void)id;
-      if (!used.count(field)) throw WiringError(spec.className + ": refs name '" + field + "', which is no field of it");
+      if (!used.count(field)) throw WiringError(placement.className + ": refs name '" + field + "', which is no field of it");
     }
   }
 
  private:
-  const BehaviourSpec& spec;
+  const BehaviourPlacement& placement;
   Finder find;
   std::set<std::string> used;
 };
 
-void WireOne(Behaviour& behaviour, const BehaviourSpec& spec, Element& host, FieldResolver::Finder find) {
-  auto resolver = std::make_shared<FieldResolver>(spec, std::move(find));
-  Wiring wiring(spec.className, host, [resolver](std::string_view field, std::optional<std::size_t> index) {
+void WireOne(Behaviour& behaviour, const BehaviourPlacement& placement, Element& host, FieldResolver::Finder find) {
+  auto resolver = std::make_shared<FieldResolver>(placement, std::move(find));
+  Wiring wiring(placement.className, host, [resolver](std::string_view field, std::optional<std::size_t> index) {
     return (*resolver)(field, index);
   });
   behaviour.Wire(wiring);
@@ -306,13 +306,13 @@ class SceneLoader {
     if (!layout.is_object() || !layout.contains("elements") || !layout["elements"].is_array())
       throw LayoutError(file + ": a layout is an object with an \"elements\" list");
     auto scene = std::make_unique<Scene>(std::move(name), buildIndex);
-    std::vector<BehaviourSpec> specs;
+    std::vector<BehaviourPlacement> specs;
     std::size_t position = 0;
     for (const Json& item : layout["elements"])
       scene->Root().AddChild(Build(item, "elements[" + std::to_string(position++) + "]", specs, true));
     scene->IndexIds();
     std::vector<Behaviour*> made;
-    for (const auto& spec : specs) made.push_back(&scene->AddBehaviour(MakeBehaviour(spec), *spec.host, spec.className));
+    for (const auto& placement : specs) made.push_back(&scene->AddBehaviour(MakeBehaviour(placement), *placement.host, placement.className));
     for (std::size_t i = 0; i < specs.size(); ++i) {
       try {
         WireOne(*made[i], specs[i], *specs[i].host, [&scene](const std::string& id) { return scene->Find(id); });
@@ -324,7 +324,7 @@ class SceneLoader {
   }
 
  private:
-  std::unique_ptr<Element> Build(const Json& object, const std::string& path, std::vector<BehaviourSpec>& specs,
+  std::unique_ptr<Element> Build(const Json& object, const std::string& path, std::vector<BehaviourPlacement>& specs,
                                  bool sceneLevel) {
     if (!object.is_object()) throw LayoutError(file + ": " + path + ": an element is an object");
     std::string id = object.contains("id") && object["id"].is_string() ? object["id"].get<std::string>() : "";
@@ -359,7 +359,7 @@ class SceneLoader {
     return element;
   }
 
-  void ReadBehaviours(Element& host, const ElementKeys& keys, std::vector<BehaviourSpec>& specs) {
+  void ReadBehaviours(Element& host, const ElementKeys& keys, std::vector<BehaviourPlacement>& specs) {
     for (const Json& entry : keys.Array("behaviours")) {
       if (!entry.is_object() || !entry.contains("class") || !entry["class"].is_string())
         keys.Fail("each behaviour is {\"class\": NAME, \"refs\": {...}}");
@@ -379,9 +379,9 @@ class SceneLoader {
     }
   }
 
-  std::unique_ptr<Behaviour> MakeBehaviour(const BehaviourSpec& spec) const {
-    auto behaviour = registry.Make(spec.className);
-    if (!behaviour) throw LayoutError(spec.where + ": unknown class");
+  std::unique_ptr<Behaviour> MakeBehaviour(const BehaviourPlacement& placement) const {
+    auto behaviour = registry.Make(placement.className);
+    if (!behaviour) throw LayoutError(placement.where + ": unknown class");
     return behaviour;
   }
 
@@ -389,21 +389,21 @@ class SceneLoader {
   // behaviours, wired inside that row. The wiring is tried once on the template now, so that
   // a wrong id fails when the scene loads.
   void ReadTemplate(ScrollList& list, const Json& object, const std::string& path) {
-    std::vector<BehaviourSpec> rowSpecs;
+    std::vector<BehaviourPlacement> rowSpecs;
     std::unique_ptr<Element> rowTemplate = Build(object, path + ".template", rowSpecs, false);
     struct RowBehaviour {
       TreePath path;
-      BehaviourSpec spec;
+      BehaviourPlacement placement;
     };
     auto rowBehaviours = std::make_shared<std::vector<RowBehaviour>>();
-    for (auto& spec : rowSpecs) {
-      auto trial = MakeBehaviour(spec);
+    for (auto& placement : rowSpecs) {
+      auto trial = MakeBehaviour(placement);
       try {
-        WireOne(*trial, spec, *spec.host, [&](const std::string& id) { return FindById(*rowTemplate, id); });
+        WireOne(*trial, placement, *placement.host, [&](const std::string& id) { return FindById(*rowTemplate, id); });
       } catch (const WiringError& e) {
-        throw WiringError(spec.where + " (row template): " + e.what());
+        throw WiringError(placement.where + " (row template): " + e.what());
       }
-      rowBehaviours->push_back({PathFrom(*rowTemplate, *spec.host), spec});
+      rowBehaviours->push_back({PathFrom(*rowTemplate, *placement.host), placement});
     }
     list.SetTemplate(std::move(rowTemplate));
     if (rowBehaviours->empty()) return;
@@ -412,10 +412,10 @@ class SceneLoader {
       Scene* scene = row.OwnerScene();
       if (!scene) return;
       std::vector<Behaviour*> made;
-      for (const auto& [where, spec] : *rowBehaviours) {
+      for (const auto& [where, placement] : *rowBehaviours) {
         Element& host = Follow(row, where);
-        Behaviour& b = scene->AddBehaviour(classes->Make(spec.className), host, spec.className);
-        WireOne(b, spec, host, [&row](const std::string& id) { return FindById(row, id); });
+        Behaviour& b = scene->AddBehaviour(classes->Make(placement.className), host, placement.className);
+        WireOne(b, placement, host, [&row](const std::string& id) { return FindById(row, id); });
         made.push_back(&b);
       }
       for (Behaviour* b : made) b->OnCreate();
