@@ -300,6 +300,16 @@ def avatar(gender, number):
     write(f"game/player/player_{gender}_{number}", svg(104, 104, body, defs))
 
 
+# A player without a profile has "-" for gender and avatar: a plain silhouette stands in.
+def guest_avatar():
+    defs = radial("bg", [(0, "#ffffff", 0.35), (1, "#5a5f8a", 1)], cx=0.5, cy=0.3, r=0.8)
+    body = circle(52, 52, 52, GOLD_DARK) + circle(52, 52, 48.5, "url(#bg)")
+    body += path("M14,104 C16,80 32,72 52,72 C72,72 88,80 90,104 Z", "#2b2f55")
+    body += ellipse(52, 47, 19, 22, "#2b2f55")
+    write("game/player/player_-_-", svg(104, 104, body, defs))
+
+
 for g in ("k", "m"):
     for n in range(1, 6):
         avatar(g, n)
+guest_avatar()
