@@ -16,8 +16,8 @@ void Timeline::Step(double now) {
   for (Entry& entry : entries)
     if (!entry.due) entry.due = now + entry.delay;
   // Taken out before any runs, so that what they ask for waits for a later Step.
-  const auto notYet =
-      std::stable_partition(entries.begin(), entries.end(), [now](const Entry& entry) { return *entry.due > now; });
+  const auto notYet = std::stable_partition(entries.begin(), entries.end(),
+                                            [now](const Entry& entry) { return *entry.due > now + kDueTolerance; });
   std::vector<Entry> due(std::make_move_iterator(notYet), std::make_move_iterator(entries.end()));
   entries.erase(notYet, entries.end());
   std::sort(due.begin(), due.end(),

@@ -9,6 +9,10 @@
 
 namespace platform::ads {
 
+// The clock is a sum of frame lengths such as 1/60 s, so "due" allows for the rounding of that
+// sum, as the engine's waits do.
+inline constexpr double kDueTolerance = 1e-9;
+
 class Timeline {
  public:
   // Due delay seconds after the clock's last Step; before any Step, after the first one's time.

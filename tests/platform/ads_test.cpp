@@ -146,6 +146,15 @@ TEST(SimulatedAdvertisingTest, Timelines) {
        Mode::Ready,
        {"step 0", "load", "step 0.25", "init", "step 0.5"},
        {"0.5 initialized", "0.5 loaded"}},
+      // 0.07 + 0.5 comes out a hair above 0.57 in binary fractions.
+      {"a load is due at its moment also when the sum rounds up",
+       Mode::Ready,
+       {"step 0.07", "load", "step 0.57"},
+       {"0.57 loaded"}},
+      {"a load asked at 0.89 s is due at 1.39 s",
+       Mode::Ready,
+       {"step 0.89", "load", "step 1.39"},
+       {"1.39 loaded"}},
   };
   for (const AdCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -306,6 +315,13 @@ TEST(SimulatedConsentTest, Timelines) {
        false,
        {"step 0", "load", "step 0", "show", "show", "step 1", "state", "accept", "step 2"},
        {"0 form loaded", "state unknown, form showing, available", "2 dismissed"}},
+      // 0.27 + 0.3 comes out a hair above 0.57 in binary fractions.
+      {"the form is due at its moment also when the sum rounds up",
+       ConsentStatus::Required,
+       0.3,
+       false,
+       {"step 0.27", "load", "step 0.57"},
+       {"0.57 form loaded"}},
   };
   for (const ConsentCase& c : cases) {
     SCOPED_TRACE(c.name);
