@@ -88,5 +88,38 @@ TEST_F(GameFinal, EmptyPiecesAreKeptAsTheyAre) {
   EXPECT_EQ(State()["tiles"], Json({"a", "", "b", " c ", "d", "e", "f", "g", "h", "i", "j", "k"}));
 }
 
+// The bank gives every final question twelve pieces, and each question is drawn once for the
+// life of the database file: after the last one the round is dealt with what there is.
+TEST_F(GameFinal, FewerThanTwelvePiecesLeaveTheOtherTilesBlank) {
+  struct Case {
+    const char* name;
+    const char* unseenFinal;  // SQL that leaves the rows to draw from
+    std::vector<std::string> pieces;
+  };
+  const Case cases[] = {
+      {"no final question left unseen", "UPDATE Final SET IsSeen = 1", {""}},
+      {"a final question of three pieces", "UPDATE Final SET Tiles = 'a,b,c' WHERE Id = 3", {"a", "b", "c"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AnnouncedFinal(300, Joined(Pieces(12)));
+    Execute(c.unseenFinal);
+    ASSERT_EQ(Press("grzybek"), "grzybek");
+    EXPECT_EQ(State()["tiles"], Json(c.pieces));
+    Tick(2.6);
+    ASSERT_EQ(Press("ButtonBonusOK"), "ButtonBonusOK");
+    std::vector<std::string> dealt;
+    for (int i = 0; i < 12; ++i)
+      dealt.push_back(Get("buttonsFinal[" + std::to_string(i) + "]")["children"][0]["text"]);
+    std::vector<std::string> expected = c.pieces;
+    expected.resize(12);
+    std::sort(dealt.begin(), dealt.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(dealt, expected);
+    EXPECT_TRUE(State()["tiles"].empty());
+    EXPECT_TRUE(Visible("canvasFinalBody"));
+  }
+}
+
 }  // namespace
 }  // namespace game_testing

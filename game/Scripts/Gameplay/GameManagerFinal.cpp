@@ -75,6 +75,11 @@ void GameManager::OnFinalStart() {
     label.SetAlpha(0);
     engine::Fade(tile, 1, 0.4).From(0).Delay(0.4 + 0.1 * i);
     engine::Fade(label, 1, 0.4).From(0).Delay(0.4 + 0.1 * i);
+    // Past the last final question, or on one of fewer pieces, the other tiles stay blank.
+    if (tiles.empty()) {
+      label.SetText("");
+      continue;
+    }
     const int k = Draw(0, static_cast<int>(tiles.size()) - 1);
     label.SetText(tiles[k]);
     tiles.erase(tiles.begin() + k);
