@@ -1,0 +1,548 @@
+// The automation console of the real program: build/teleturniej --drive as its own process,
+// commands written to its standard input a line at a time, one reply line read per command.
+//
+//   ConsoleProcess   the child process with its three pipes (RAII), one command -> one reply
+//   replies          every reply one JSON line with "ok"; refused commands leave the app running
+//   ending           quit, end of input, a bad option
+//   boot             the menu at 1.5 s; the consent form and its stored answer
+//   game             the first stage's start; the same seed gives the same moves
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/Json.h"
+
+extern char** environ;
+
+namespace {
+
+using platform::Json;
+
+const std::string kProgram = TELETURNIEJ_BINARY_DIR "/teleturniej";
+// Only a guard against a hung child: a reply normally comes within milliseconds.
+constexpr int kGuardMilliseconds = 60'000;
+
+// ---------------------------------------------------------------------------------------------
+// ConsoleProcess
+
+// An owned file descriptor.
+class Fd {
+ public:
+  Fd() = default;
+  explicit Fd(int fd) : fd(fd) {}
+  ~Fd() { Close(); }
+  Fd(Fd&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
+  Fd& operator=(Fd&& other) noexcept {
+    if (this != &other) {
+      Close();
+      fd = std::exchange(other.fd, -1);
+    }
+    return *this;
+  }
+  int Get() const { return fd; }
+  bool Open() const { return fd >= 0; }
+  void Close() {
+    if (fd >= 0) close(std::exchange(fd, -1));
+  }
+
+ private:
+  int fd = -1;
+};
+
+struct Pipe {
+  Fd read;
+  Fd write;
+};
+
+Pipe MakePipe() {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("no pipe: " + std::string(strerror(errno)));
+  return {Fd(fds[0]), Fd(fds[1])};
+}
+
+// A temporary folder, removed with everything in it.
+class TempFolder {
+ public:
+  TempFolder() {
+    std::random_device random;
+    path = std::filesystem::temp_directory_path() / ("teleturniej-console-" + std::to_string(random()));
+    std::filesystem::create_directories(path);
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  std::string Path() const { return path.string(); }
+
+ private:
+  std::filesystem::path path;
+};
+
+// The program under --drive (or any other arguments), spawned without a shell. Its standard
+// error is collected too: a bad option is reported there.
+class ConsoleProcess {
+ public:
+  explicit ConsoleProcess(const std::vector<std::string>& arguments) {
+    Pipe in = MakePipe(), out = MakePipe(), err = MakePipe();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in.read.Get(), STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, out.write.Get(), STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, err.write.Get(), STDERR_FILENO);
+    // The child starts with no blocked signals and a default SIGPIPE, whatever the test's are.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none, pipeSignal;
+    sigemptyset(&none);
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &pipeSignal);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    std::vector<std::string> words = {kProgram};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const int spawned = posix_spawn(&pid, kProgram.c_str(), &actions, &attributes, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (spawned != 0) throw std::runtime_error("cannot start " + kProgram + ": " + strerror(spawned));
+    input = std::move(in.write);
+    output = std::move(out.read);
+    errors = std::move(err.read);
+  }
+
+  ~ConsoleProcess() {
+    if (pid > 0) Finish();
+  }
+  ConsoleProcess(const ConsoleProcess&) = delete;
+  ConsoleProcess& operator=(const ConsoleProcess&) = delete;
+
+  // Writes one command line and reads its reply line; "" when none came (the test has failed).
+  std::string SendLine(const std::string& line) {
+    if (!Write(line + "\n")) {
+      ADD_FAILURE() << "the program no longer takes input: " << line;
+      return {};
+    }
+    std::string reply;
+    if (!ReadLine(reply)) ADD_FAILURE() << "no reply to " << line << "; standard error: " << errorText;
+    return reply;
+  }
+
+  // Sends a command and checks the reply's shape, which every reply has: one JSON object with
+  // a boolean "ok", and an "error" text when it is false.
+  Json SendText(const std::string& line) {
+    const std::string text = SendLine(line);
+    Json reply = Json::parse(text, nullptr, false);
+    const bool shaped = reply.is_object() && reply.contains("ok") && reply["ok"].is_boolean();
+    EXPECT_TRUE(shaped) << line << " -> " << text;
+    if (!shaped) return Json{{"ok", false}, {"error", "no reply"}};
+    if (!reply["ok"].get<bool>()) {
+      EXPECT_TRUE(reply.contains("error") && reply["error"].is_string() && !reply["error"].get<std::string>().empty())
+          << line << " -> " << text;
+    }
+    return reply;
+  }
+  Json Send(const Json& command) { return SendText(command.dump()); }
+
+  // A command that must succeed.
+  Json Do(const Json& command) {
+    Json reply = Send(command);
+    EXPECT_TRUE(reply["ok"].get<bool>()) << command.dump() << " -> " << reply.dump();
+    return reply;
+  }
+
+  // Ends the input, collects what is left of both outputs and waits for the exit; the exit
+  // status, or -1 when the program ended by a signal or had to be killed.
+  int Finish() {
+    if (pid <= 0) return status;
+    input.Close();
+    bool hung = false;
+    while (output.Open() || errors.Open()) {
+      if (!ReadSome()) {
+        hung = true;
+        break;
+      }
+    }
+    if (hung) {
+      ADD_FAILURE() << "the program did not end after its input did";
+      kill(pid, SIGKILL);
+    }
+    int wait = 0;
+    while (waitpid(pid, &wait, 0) < 0 && errno == EINTR) {
+    }
+    pid = -1;
+    status = WIFEXITED(wait) && !hung ? WEXITSTATUS(wait) : -1;
+    if (WIFSIGNALED(wait)) ADD_FAILURE() << "the program ended by signal " << WTERMSIG(wait);
+    return status;
+  }
+
+  // Standard output not taken as a reply, and standard error, so far.
+  const std::string& UnreadOutput() const { return outputText; }
+  const std::string& ErrorText() const { return errorText; }
+
+ private:
+  // Writes all of text; false when the program has closed its input. SIGPIPE is held back
+  // for the moment of the write, so that a program that died fails the test instead of
+  // ending it.
+  bool Write(const std::string& text) {
+    sigset_t pipeSignal, previous;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, &previous);
+    bool written = input.Open();
+    for (std::size_t done = 0; written && done < text.size();) {
+      const ssize_t n = write(input.Get(), text.data() + done, text.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        written = false;
+        if (errno == EPIPE) {
+          const timespec now{};
+          sigtimedwait(&pipeSignal, nullptr, &now);  // the pending SIGPIPE of this write
+        }
+        break;
+      }
+      done += static_cast<std::size_t>(n);
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    return written;
+  }
+
+  // Takes the next line of standard output; false at its end or when the guard trips.
+  bool ReadLine(std::string& line) {
+    std::size_t end;
+    while ((end = outputText.find('\n')) == std::string::npos) {
+      if (!output.Open() || !ReadSome()) return false;
+    }
+    line = outputText.substr(0, end);
+    outputText.erase(0, end + 1);
+    return true;
+  }
+
+  // Blocks until either output has something, then reads it; false when the guard trips.
+  bool ReadSome() {
+    pollfd fds[2] = {{output.Get(), POLLIN, 0}, {errors.Get(), POLLIN, 0}};
+    const int ready = poll(fds, 2, kGuardMilliseconds);
+    if (ready < 0 && errno == EINTR) return true;
+    if (ready <= 0) return false;
+    Drain(fds[0], output, outputText);
+    Drain(fds[1], errors, errorText);
+    return true;
+  }
+
+  static void Drain(const pollfd& polled, Fd& fd, std::string& text) {
+    if (!(polled.revents & (POLLIN | POLLHUP | POLLERR))) return;
+    char buffer[65536];
+    const ssize_t n = read(fd.Get(), buffer, sizeof buffer);
+    if (n > 0)
+      text.append(buffer, static_cast<std::size_t>(n));
+    else if (n == 0 || errno != EINTR)
+      fd.Close();
+  }
+
+  pid_t pid = -1;
+  int status = -1;
+  Fd input, output, errors;
+  std::string outputText, errorText;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Fixture
+
+class ConsoleProcessTest : public testing::Test {
+ protected:
+  // The console on a fresh data folder, a fixed seed and wall clock, consent given already.
+  static std::vector<std::string> Drive(const TempFolder& data, std::vector<std::string> more = {},
+                                        const std::string& seed = "5") {
+    std::vector<std::string> arguments = {"--drive", "--data", data.Path(), "--seed", seed, "--clock", "1700000000"};
+    if (std::find(more.begin(), more.end(), "--consent") == more.end())
+      more.insert(more.end(), {"--consent", "obtained"});
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return arguments;
+  }
+
+  TempFolder data;
+};
+
+// ---------------------------------------------------------------------------------------------
+// replies
+
+TEST_F(ConsoleProcessTest, RefusedCommandsSayWhyAndTheAppGoesOn) {
+  struct Case {
+    std::string line;
+    std::string mentions;  // a word that the error names, "" for no check
+  };
+  const Case cases[] = {
+      {"garbage", ""},
+      {R"({"tick": )", ""},
+      {"[1, 2]", ""},
+      {R"("tick")", ""},
+      {R"({"jump": 1})", "jump"},
+      {R"({"tick": -1})", ""},
+      {R"({"tick": 1, "get": "textScore[0]"})", ""},
+      {R"({"get": "nope"})", "nope"},
+      {R"({"press": "nope"})", "nope"},
+      {R"({"toggle": "nope"})", "nope"},
+      {R"({"slide": "nope", "value": 1})", "nope"},
+      {R"({"type": "nope", "text": "Ala"})", "nope"},
+      {R"({"state": "Nobody"})", "Nobody"},
+      {R"({"open": "nowhere"})", "nowhere"},
+      {R"({"ad": "close"})", ""},
+      {R"({"consent": "accept"})", ""},
+  };
+  ConsoleProcess console(Drive(data));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const Json reply = console.SendText(c.line);
+    EXPECT_FALSE(reply["ok"].get<bool>()) << reply.dump();
+    if (!c.mentions.empty()) {
+      EXPECT_NE(reply.value("error", "").find(c.mentions), std::string::npos) << reply.dump();
+    }
+    // The app is still there and its clock where it was.
+    const Json scene = console.SendText(R"({"scene": true})");
+    EXPECT_TRUE(scene["ok"].get<bool>()) << scene.dump();
+    EXPECT_EQ(scene["scene"], "boot");
+  }
+  EXPECT_DOUBLE_EQ(console.Do({{"tick", 0.1}})["time"].get<double>(), 0.1);
+  EXPECT_EQ(console.Finish(), 0);
+  EXPECT_EQ(console.UnreadOutput(), "");
+}
+
+TEST_F(ConsoleProcessTest, AcceptedCommandsReplyOkWithTheirFields) {
+  struct Case {
+    Json command;
+    std::vector<std::string> fields;
+  };
+  const Case cases[] = {
+      {{{"tick", 0.5}}, {"time", "scene"}},
+      {{{"frame", 0.25}}, {"time", "scene"}},
+      {{{"scene", true}}, {"scene", "quit"}},
+      {{{"dump", true}}, {"element"}},
+      {{{"state", "BootScene"}}, {"fields"}},
+      {{{"log", true}}, {"lines"}},
+      {{{"opened", true}}, {"urls"}},
+      {{{"key", "back"}}, {}},
+      {{{"set", {{"BootScene.debugOnlyFinal", false}}}}, {}},
+  };
+  ConsoleProcess console(Drive(data));
+  for (const Case& c : cases) {
+    const Json reply = console.Do(c.command);
+    for (const std::string& field : c.fields)
+      EXPECT_TRUE(reply.contains(field)) << c.command.dump() << " -> " << reply.dump();
+  }
+  EXPECT_EQ(console.Finish(), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// ending
+
+TEST_F(ConsoleProcessTest, QuitAndTheEndOfInputEndTheProgramWithStatusZero) {
+  struct Case {
+    const char* name;
+    std::vector<Json> script;
+    bool quit;  // else the input just ends
+  };
+  const std::vector<Json> inGame = {{{"tick", 1.5}}, {{"open", "game"}}, {{"tick", 0.6}}, {{"press", "grzybek"}}};
+  const Case cases[] = {
+      {"quit at once", {}, true},
+      {"quit in a game", inGame, true},
+      {"input ends at once", {}, false},
+      {"input ends during boot", {{{"tick", 0.7}}}, false},
+      {"input ends in a game", inGame, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    ConsoleProcess console(Drive(folder));
+    for (const Json& command : c.script) console.Do(command);
+    if (c.quit) console.Do({{"quit", true}});
+    EXPECT_EQ(console.Finish(), 0) << console.ErrorText();
+    EXPECT_EQ(console.UnreadOutput(), "");  // nothing after the last reply
+  }
+}
+
+TEST_F(ConsoleProcessTest, ABadOptionEndsWithStatusTwoAndAMessage) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string named;  // what the message names
+  };
+  const Case cases[] = {
+      {{"--drive", "--bogus"}, "--bogus"},
+      {{"--drive", "--seed", "minus"}, "minus"},
+      {{"--drive", "--seed", "-1"}, "-1"},
+      {{"--drive", "--consent", "maybe"}, "maybe"},
+      {{"--drive", "--consent-form", "never"}, "never"},
+      {{"--drive", "--ads", "always"}, "always"},
+      {{"--drive", "--platform", "console"}, "console"},
+      {{"--drive", "--screen", "big"}, "big"},
+      {{"--drive", "--clock", "soon"}, "soon"},
+      {{"--drive", "--data"}, "--data"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.back());
+    ConsoleProcess console(c.arguments);
+    EXPECT_EQ(console.Finish(), 2);
+    EXPECT_NE(console.ErrorText().find(c.named), std::string::npos) << console.ErrorText();
+    EXPECT_EQ(console.UnreadOutput(), "");
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// boot
+
+TEST_F(ConsoleProcessTest, BootReachesTheMenuAtOneAndAHalfSeconds) {
+  ConsoleProcess console(Drive(data));
+  EXPECT_EQ(console.Do({{"tick", 1.4}})["scene"], "boot");
+  const Json menu = console.Do({{"tick", 0.1}});
+  EXPECT_EQ(menu["scene"], "menu");
+  EXPECT_DOUBLE_EQ(menu["time"].get<double>(), 1.5);
+
+  const Json consent = console.Do({{"state", "BootScene"}})["fields"]["consent"];
+  EXPECT_EQ(consent["status"], "obtained");
+  EXPECT_EQ(consent["form"], "none");
+  EXPECT_FALSE(console.Send({{"get", "consentForm"}})["ok"].get<bool>());  // no form over the menu
+  EXPECT_EQ(console.Do({{"opened", true}})["urls"], Json::array());
+  EXPECT_EQ(console.Finish(), 0);
+}
+
+TEST_F(ConsoleProcessTest, ConsentAcceptedInTheFormIsKeptInTheDataFolder) {
+  {
+    ConsoleProcess console(Drive(data, {"--consent", "required"}));
+    EXPECT_EQ(console.Do({{"tick", 1.5}})["scene"], "menu");
+    Json consent = console.Do({{"state", "BootScene"}})["fields"]["consent"];
+    EXPECT_EQ(consent["status"], "required");
+    EXPECT_EQ(consent["form"], "showing");
+    EXPECT_TRUE(console.Do({{"get", "consentForm"}})["element"]["visible"].get<bool>());
+
+    console.Do({{"consent", "accept"}});
+    EXPECT_EQ(console.Do({{"state", "BootScene"}})["fields"]["consent"]["status"], "obtained");
+    // The form's dismissal reaches the game at the next frame, as the SDK's completions do.
+    EXPECT_EQ(console.Do({{"tick", 0.1}})["scene"], "menu");
+    consent = console.Do({{"state", "BootScene"}})["fields"]["consent"];
+    EXPECT_EQ(consent["status"], "obtained");
+    EXPECT_NE(consent["form"], "showing");
+    EXPECT_FALSE(console.Send({{"get", "consentForm"}})["ok"].get<bool>());
+    EXPECT_FALSE(console.Send({{"consent", "accept"}})["ok"].get<bool>());  // nothing left to accept
+    EXPECT_EQ(console.Finish(), 0);
+  }
+  // The next run on the same data folder: the stored answer wins over the status at start.
+  ConsoleProcess again(Drive(data, {"--consent", "required"}));
+  EXPECT_EQ(again.Do({{"tick", 1.5}})["scene"], "menu");
+  const Json consent = again.Do({{"state", "BootScene"}})["fields"]["consent"];
+  EXPECT_EQ(consent["status"], "obtained");
+  EXPECT_NE(consent["form"], "showing");
+  EXPECT_FALSE(again.Send({{"get", "consentForm"}})["ok"].get<bool>());
+  EXPECT_EQ(again.Finish(), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// game
+
+TEST_F(ConsoleProcessTest, AGameOpensAtTheStartOfTheFirstStage) {
+  ConsoleProcess console(Drive(data));
+  console.Do({{"tick", 1.5}});
+  EXPECT_EQ(console.Do({{"open", "game"}})["scene"], "game");
+  const Json game = console.Do({{"state", "GameManager"}})["fields"];
+  EXPECT_EQ(game["playerScore"], Json({200, 100, 100}));
+  EXPECT_EQ(game["playerLife"], Json({3, 3, 3}));
+  EXPECT_EQ(game["stage"], 100);
+  EXPECT_EQ(game["gameStage"], "START");
+  EXPECT_EQ(console.Do({{"get", "textGrzybek"}})["element"]["text"], "START");
+  EXPECT_EQ(console.Finish(), 0);
+}
+
+// A few moves of a game, and the replies: START, the first cell, its question and answers.
+constexpr std::size_t kQuestionReply = 9, kAnswerAReply = 10, kGameReply = 14;
+std::vector<Json> PlayOpening(const std::vector<std::string>& arguments) {
+  const std::vector<Json> script = {
+      {{"tick", 1.5}},
+      {{"open", "game"}},
+      {{"tick", 0.6}},
+      {{"press", "grzybek"}},
+      {{"tick", 0.5}},
+      {{"press", "buttonsQuestions[0]"}},
+      {{"get", "canvasCategory"}},
+      {{"press", "grzybek"}},
+      {{"tick", 0.5}},
+      {{"get", "textQuestion"}},
+      {{"get", "answerA"}},
+      {{"get", "answerB"}},
+      {{"get", "answerC"}},
+      {{"get", "answerD"}},
+      {{"state", "GameManager"}},
+      {{"state", "BootScene"}},
+  };
+  ConsoleProcess console(arguments);
+  std::vector<Json> replies;
+  for (const Json& command : script) replies.push_back(console.Do(command));
+  EXPECT_EQ(console.Finish(), 0);
+  return replies;
+}
+
+// The seed rules every draw of the app but not the database's own random(), which picks the
+// categories: texts of elements and the answers' words are taken out, where the right answer
+// stands is kept.
+Json WithoutTheBanksWords(Json reply) {
+  if (reply.contains("element")) {
+    std::vector<Json*> open = {&reply["element"]};
+    while (!open.empty()) {
+      Json* element = open.back();
+      open.pop_back();
+      element->erase("text");
+      if (element->contains("children"))
+        for (Json& child : (*element)["children"]) open.push_back(&child);
+    }
+  }
+  if (reply.contains("fields") && reply["fields"].contains("answersArray")) {
+    Json& fields = reply["fields"];
+    const Json& answers = fields["answersArray"];
+    const auto right = std::find(answers.begin(), answers.end(), fields["rowAnswer"]);
+    fields["rightAnswer"] = right == answers.end() ? -1 : static_cast<int>(right - answers.begin());
+    fields.erase("answersArray");
+    fields.erase("rowAnswer");
+  }
+  return reply;
+}
+
+TEST_F(ConsoleProcessTest, TheSameSeedPlaysTheSameMoves) {
+  TempFolder second, other;
+  const std::vector<Json> first = PlayOpening(Drive(data));
+  const std::vector<Json> again = PlayOpening(Drive(second));
+  const std::vector<Json> otherSeed = PlayOpening(Drive(other, {}, "6"));
+  ASSERT_EQ(first.size(), again.size());
+
+  // The question is on screen and its answers are the ones on buttons A to D.
+  const Json& fields = first[kGameReply]["fields"];
+  EXPECT_EQ(fields["gameStage"], "PLAY");
+  EXPECT_FALSE(first[kQuestionReply]["element"]["text"].get<std::string>().empty());
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(first[kAnswerAReply + i]["element"]["text"], fields["answersArray"][i]) << i;
+  EXPECT_GE(WithoutTheBanksWords(first[kGameReply])["fields"]["rightAnswer"], 0);
+
+  bool otherDiffers = false;
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    EXPECT_EQ(WithoutTheBanksWords(first[i]), WithoutTheBanksWords(again[i])) << "reply " << i;
+    otherDiffers = otherDiffers || WithoutTheBanksWords(first[i]) != WithoutTheBanksWords(otherSeed[i]);
+  }
+  EXPECT_TRUE(otherDiffers) << "another seed played exactly the same";
+}
+
+}  // namespace
