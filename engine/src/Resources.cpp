@@ -2,7 +2,8 @@
 // fonts map to a fontconfig pattern and from there to an installed file.
 //
 //   MatchFont      fontconfig lookup of one pattern, accepting only the family asked for
-//   Resources      file look-ups, font resolution with fallback, logging each miss once
+//   Resources      file look-ups inside their folders, font resolution with fallback, logging
+//                  each miss once
 #include "engine/Resources.h"
 
 #include <fontconfig/fontconfig.h>
@@ -73,6 +74,14 @@ std::map<std::string, std::string, std::less<>> ReadFontsMap(const std::filesyst
   return patterns;
 }
 
+// Parts of a resource path can come from stored data (a profile's gender and avatar), so it
+// must name a file below its folder: relative, and never climbing out.
+bool StaysInFolder(std::string_view resourcePath) {
+  const std::filesystem::path path(resourcePath);
+  if (path.has_root_path()) return false;
+  return std::none_of(path.begin(), path.end(), [](const std::filesystem::path& part) { return part == ".."; });
+}
+
 }  // namespace
 
 Resources::Resources(std::vector<std::filesystem::path> roots, std::filesystem::path fontsMap)
@@ -107,7 +116,7 @@ std::filesystem::path Resources::DefaultFont() const {
 
 std::optional<std::filesystem::path> Resources::FindFile(std::string_view folder, std::string_view resourcePath,
                                                          std::initializer_list<std::string_view> extensions) const {
-  if (resourcePath.empty()) return std::nullopt;
+  if (resourcePath.empty() || !StaysInFolder(resourcePath)) return std::nullopt;
   std::error_code error;
   for (const auto& root : roots) {
     const std::filesystem::path base = root / folder / resourcePath;

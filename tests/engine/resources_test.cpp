@@ -85,6 +85,31 @@ TEST_F(ResourcesTest, FilesAreFoundUnderTheRootsInOrder) {
   }
 }
 
+// Parts of a path can come from the player's stored profile ("game/player/player_" + gender),
+// so a path that climbs out of its folder, or names a file of its own, finds nothing.
+TEST_F(ResourcesTest, PathsThatLeaveTheirFolderFindNothing) {
+  first.Write("outside.png", "png");
+  first.Write("outside.ogg", "OggS");
+  const Resources resources = Make();
+  struct Case {
+    const char* kind;
+    std::string path;
+  };
+  const Case cases[] = {
+      {"picture", "../outside"},
+      {"picture", "game/../../outside"},
+      {"picture", (first.Path() / "outside").string()},
+      {"picture", (first.Path() / "pictures/game/kafelek01").string()},
+      {"audio", "../" + first.Path().filename().string() + "/outside"},
+      {"audio", (first.Path() / "sounds/menu").string()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.kind) + " " + c.path);
+    auto found = std::string(c.kind) == "picture" ? resources.Picture(c.path) : resources.Audio(c.path);
+    EXPECT_EQ(found, std::nullopt);
+  }
+}
+
 TEST_F(ResourcesTest, EachMissIsLoggedOnce) {
   LogCapture log;
   const Resources resources = Make();

@@ -2,7 +2,8 @@
 // Resources by path: pictures ("game/kafelek01" -> pictures/game/kafelek01.png or .svg), fonts
 // by name through the fonts map to installed font files (found with fontconfig), audio clips
 // ("sounds/menu" -> a .wav or .ogg). Missing ones are logged once and answered with nothing;
-// a missing font falls back to the default one.
+// a missing font falls back to the default one. A path that is absolute or climbs out of its
+// folder ("..") finds nothing.
 #include <filesystem>
 #include <map>
 #include <optional>
