@@ -102,13 +102,17 @@ AdScreens::AdScreens(engine::App& app, AppServices& services)
 
 AdScreens::~AdScreens() { services.SetContentShownListener(nullptr); }
 
+// Runs every frame, so the overlay's ids are indexed anew only when a cover was put up (taking
+// one down re-indexes by itself).
 void AdScreens::Sync() {
   engine::Scene& overlay = app.OverlayScene();
+  bool added = false;
   const bool adShowing = advertising && advertising->IsShowing();
   if (adShowing && !interstitialCover) {
     engine::Button* close = nullptr;
     interstitialCover = &BuildInterstitial(app.Overlay(), close);
     close->AddPressHandler([this] { CloseInterstitial(); });
+    added = true;
   } else if (!adShowing && interstitialCover) {
     overlay.DestroyElement(*std::exchange(interstitialCover, nullptr));
   }
@@ -117,10 +121,11 @@ void AdScreens::Sync() {
     engine::Button* accept = nullptr;
     consentCover = &BuildConsentForm(app.Overlay(), accept);
     accept->AddPressHandler([this] { AcceptConsent(); });
+    added = true;
   } else if (!formShowing && consentCover) {
     overlay.DestroyElement(*std::exchange(consentCover, nullptr));
   }
-  overlay.IndexIds();
+  if (added) overlay.IndexIds();
 }
 
 void AdScreens::CloseInterstitial() {
