@@ -5,6 +5,8 @@
 #include <string>
 
 #include "Config.h"
+#include "Scripts/ScenePositions.h"
+#include "engine/App.h"
 
 namespace {
 
@@ -37,6 +39,22 @@ TEST(Config, ServiceAddressGivenAtStartReplacesTheBuiltInOne) {
   Config::SetServiceBaseAddress("http://127.0.0.1:8080");
   EXPECT_EQ(Config::ServiceBaseAddress(), "http://127.0.0.1:8080");
   Config::SetServiceBaseAddress(builtIn);
+}
+
+// The scenes that the game opens by number are at those positions of the build list.
+TEST(ScenePositions, NameTheScenesOfTheBuildList) {
+  const std::filesystem::path scenes = TELETURNIEJ_SOURCE_DIR "/assets/scenes";
+  const engine::BuildList list = engine::LoadBuildList(scenes / "build.json", scenes);
+  const std::pair<int, const char*> cases[] = {
+      {ScenePosition::boot, "boot"},
+      {ScenePosition::menu, "menu"},
+      {ScenePosition::player, "player"},
+      {ScenePosition::loader, "loader"},
+  };
+  for (const auto& [position, name] : cases) {
+    ASSERT_LT(static_cast<std::size_t>(position), list.size()) << name;
+    EXPECT_EQ(list[static_cast<std::size_t>(position)].name, name);
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "Database/DataFiles.h"
 #include "Database/DatabaseUpgrade.h"
 #include "Scripts/Boot/AppServices.h"
+#include "Scripts/ScenePositions.h"
 #include "engine/App.h"
 #include "engine/Scene.h"
 #include "platform/Log.h"
@@ -21,8 +22,6 @@ engine::WeakRef<BootScene> BootScene::_instance;
 
 namespace {
 
-constexpr int kBootScene = 0;
-constexpr int kMenuScene = 1;
 constexpr int kFramesPerSecond = 60;
 constexpr double kAdsStartDelay = 0.4;
 constexpr double kMenuDelay = 1.5;
@@ -72,7 +71,7 @@ engine::Task BootScene::UpdateDB() {
 
 engine::Task BootScene::LoadMenu() {
   co_await engine::Wait(kMenuDelay);
-  if (GetApp().ActiveScene().BuildIndex() == kBootScene) GetApp().OpenScene(kMenuScene);
+  if (GetApp().ActiveScene().BuildIndex() == ScenePosition::boot) GetApp().OpenScene(ScenePosition::menu);
 }
 
 void BootScene::SetRandomTiles() { debugRandomTiles = !debugRandomTiles; }

@@ -10,14 +10,13 @@
 #include "Config.h"
 #include "Scripts/Boot/AppServices.h"
 #include "Scripts/Boot/BootScene.h"
+#include "Scripts/ScenePositions.h"
 #include "engine/App.h"
 #include "platform/Log.h"
 
 namespace ads = platform::ads;
 
 namespace {
-
-constexpr int kMenuScene = 1;
 
 ads::ConsentSdk& Consent() { return AppServices::Current().Consent(); }
 ads::AdvertisingSdk& Advertising() { return AppServices::Current().Advertising(); }
@@ -48,7 +47,7 @@ void BootScene::OnConsentInfoUpdated(std::optional<ads::FormError> error) {
 void BootScene::LoadConsentForm() {
   Consent().LoadForm([this](std::shared_ptr<ads::ConsentForm> form, std::optional<ads::FormError>) {
     if (form) _consentForm = std::move(form);
-    GetApp().OpenScene(kMenuScene);
+    GetApp().OpenScene(ScenePosition::menu);
   });
 }
 

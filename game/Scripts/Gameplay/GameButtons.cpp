@@ -8,18 +8,15 @@
 
 #include "Scripts/Boot/BootScene.h"
 #include "Scripts/Gameplay/GameManager.h"
+#include "Scripts/ScenePositions.h"
 #include "engine/App.h"
 
 namespace {
 
-// Build positions that the game screen opens.
-constexpr int menuScene = 1;
-constexpr int loaderScene = 4;
-
 // The loader scene shows an advertisement when one is ready, then opens the named scene.
 void GoThroughLoader(const std::string& target) {
   if (BootScene* boot = BootScene::Instance()) boot->SetOnChangeSceneAction(target);
-  engine::App::Current().OpenScene(loaderScene);
+  engine::App::Current().OpenScene(ScenePosition::loader);
 }
 
 }  // namespace
@@ -102,5 +99,5 @@ void ButtonExitNo::HideExit() { exit->SetActive(false); }
 
 void ButtonExitYes::Exit() {
   // Straight to the menu, with no advertisement; nothing of the game is recorded.
-  engine::App::Current().OpenScene(menuScene);
+  engine::App::Current().OpenScene(ScenePosition::menu);
 }

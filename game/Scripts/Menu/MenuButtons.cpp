@@ -1,14 +1,9 @@
 #include "Scripts/Menu/MenuButtons.h"
 
+#include "Scripts/ScenePositions.h"
 #include "engine/App.h"
 
-namespace {
-
-constexpr int kPlayerScene = 2;
-
-}  // namespace
-
-void ButtonMenuGame::StartGame() { GetApp().OpenSceneInBackground(kPlayerScene); }
+void ButtonMenuGame::StartGame() { GetApp().OpenSceneInBackground(ScenePosition::player); }
 
 void ButtonMenuRank::Rules() { GetApp().OpenSceneInBackground("rank"); }
 
