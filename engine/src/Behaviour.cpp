@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "FieldEntry.h"
 #include "Timing.h"
 #include "engine/App.h"
 #include "engine/Scene.h"
@@ -11,17 +12,8 @@
 
 namespace engine {
 
-namespace {
-
-std::string Entry(std::string_view name, std::optional<std::size_t> index) {
-  std::string text(name);
-  if (index) text += "[" + std::to_string(*index) + "]";
-  return text;
-}
-}  // namespace
-
 void Wiring::Fail(std::string_view what, std::string_view name, std::optional<std::size_t> index) const {
-  std::string field = Entry(name, index);
+  std::string field = FieldEntry(name, index);
   std::string message = std::string(className) + ": " + std::string(what) + " field " + field;
   if (name != "(host)")
     message += " (ids tried: the layout's refs, " + std::string(className) + "." + field + ", " + field + ")";

@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 
+#include "FieldEntry.h"
 #include "engine/App.h"
 #include "engine/Registry.h"
 #include "engine/Scene.h"
@@ -223,12 +224,6 @@ struct BehaviourPlacement {
   std::string where;
 };
 
-std::string EntryName(std::string_view field, std::optional<std::size_t> index) {
-  std::string name(field);
-  if (index) name += "[" + std::to_string(*index) + "]";
-  return name;
-}
-
 // Resolves fields by id through a finder, and remembers which refs were used so that a ref
 // naming no field of the class is caught as a typo.
 class FieldResolver {
@@ -237,7 +232,7 @@ class FieldResolver {
   FieldResolver(const BehaviourPlacement& placement, Finder find) : placement(placement), find(std::move(find)) {}
 
   Element* operator()(std::string_view field, std::optional<std::size_t> index) {
-    std::string entry = EntryName(field, index);
+    std::string entry = FieldEntry(field, index);
     if (placement.refs.contains(entry)) {
       used.insert(entry);
       return find(placement.refs[entry].get<std::string>());
