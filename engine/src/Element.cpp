@@ -11,6 +11,7 @@
 
 #include "ShortestFloat.h"
 #include "engine/Scene.h"
+#include "platform/Text.h"
 
 namespace engine {
 
@@ -33,10 +34,6 @@ std::string FirstCodePoints(const std::string& text, int limit) {
     ++count;
   }
   return text;
-}
-
-std::size_t CodePointCount(const std::string& text) {
-  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) { return !IsContinuationByte(c); }));
 }
 
 TextMeasurer* measurer = nullptr;
@@ -204,7 +201,7 @@ void Text::SetMeasurer(TextMeasurer* value) { measurer = value; }
 float Text::PreferredWidth() const {
   if (measurer) return measurer->Width(font, fontSize, text);
   // Without a font at hand: half the size per letter, the width of a typical Latin letter.
-  return 0.5f * static_cast<float>(fontSize) * static_cast<float>(CodePointCount(text));
+  return 0.5f * static_cast<float>(fontSize) * static_cast<float>(platform::CodePointCount(text));
 }
 
 std::unique_ptr<Element> Text::Clone() const {
