@@ -85,8 +85,14 @@ class WindowTest : public ::testing::Test {
   }
   engine::sdl::Screenshot Shoot(const engine::Element& root) { return backend.DrawAndCapture({&root}); }
   // The pixel under a layout point in a 720 x 1280 window.
+  // A point outside the shot (an empty one when the window did not open) fails the test.
   static Rgb At(const engine::sdl::Screenshot& shot, engine::Vec2 p) {
-    return Rgb::Of(shot.At(static_cast<int>(p.x + 360), static_cast<int>(640 - p.y)));
+    const int x = static_cast<int>(p.x + 360), y = static_cast<int>(640 - p.y);
+    if (x < 0 || y < 0 || x >= shot.width || y >= shot.height) {
+      ADD_FAILURE() << "(" << p.x << ", " << p.y << ") lies outside the " << shot.width << " x " << shot.height << " shot";
+      return {};
+    }
+    return Rgb::Of(shot.At(x, y));
   }
 
   TestPictures pictures;

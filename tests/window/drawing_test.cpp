@@ -52,7 +52,7 @@ struct DrawCase {
 };
 
 TEST_F(WindowTest, EachKindIsDrawnAtItsRectangle) {
-  Open();
+  ASSERT_NO_FATAL_FAILURE(Open());
   const DrawCase cases[] = {
       {"PNG picture",
        [](auto& root) { Add<engine::Image>(root, {-200, 400}, {100, 100}).SetPicture("test/red"); },
@@ -121,7 +121,7 @@ TEST_F(WindowTest, EachKindIsDrawnAtItsRectangle) {
 }
 
 TEST_F(WindowTest, ADisabledButtonIsDimmed) {
-  Open();
+  ASSERT_NO_FATAL_FAILURE(Open());
   auto root = Scene([](auto& root) {
     for (float x : {-100.0f, 100.0f}) {
       auto& button = Add<engine::Button>(root, {x, 0}, {100, 100});
@@ -138,7 +138,7 @@ TEST_F(WindowTest, ADisabledButtonIsDimmed) {
 }
 
 TEST_F(WindowTest, AToggleShowsAMarkOnlyWhenOn) {
-  Open();
+  ASSERT_NO_FATAL_FAILURE(Open());
   auto root = Scene([](auto& root) {
     for (float x : {-100.0f, 100.0f}) {
       auto& toggle = Add<engine::Toggle>(root, {x, 0}, {100, 100});
@@ -160,7 +160,7 @@ TEST_F(WindowTest, AToggleShowsAMarkOnlyWhenOn) {
 
 // The handle is the white disc on the track: found by scanning along the track's middle.
 TEST_F(WindowTest, ASliderHandleSitsAtItsValue) {
-  Open();
+  ASSERT_NO_FATAL_FAILURE(Open());
   const std::pair<float, float> cases[] = {{10, -160}, {25, -100}, {50, 0}, {90, 160}};
   for (auto [value, handleX] : cases) {
     SCOPED_TRACE(value);
@@ -179,7 +179,7 @@ TEST_F(WindowTest, ASliderHandleSitsAtItsValue) {
 }
 
 TEST_F(WindowTest, AMissingPictureIsACheckerOverItsRectangle) {
-  Open();
+  ASSERT_NO_FATAL_FAILURE(Open());
   auto root = Scene([](auto& root) { Add<engine::Image>(root, {100, -100}, {160, 160}).SetPicture("test/brak"); });
   const auto shot = Shoot(*root);
   int magenta = 0, black = 0, other = 0;
@@ -199,7 +199,7 @@ TEST_F(WindowTest, AMissingPictureIsACheckerOverItsRectangle) {
 // A large SVG is first drawn from a small raster of it, so that the frame need not wait; the
 // full one, made meanwhile, is drawn once it is ready.
 TEST_F(WindowTest, ALargeSvgIsDrawnSmallUntilItsFullRasterIsReady) {
-  Open();
+  ASSERT_NO_FATAL_FAILURE(Open());
   std::ofstream(pictures.Root() / "pictures/test/line.svg")
       << R"(<svg xmlns="http://www.w3.org/2000/svg" width="720" height="1280">)"
       << R"(<rect width="720" height="1280" fill="#000000"/><rect x="359" width="2" height="1280" fill="#ffffff"/></svg>)";
@@ -219,7 +219,7 @@ TEST_F(WindowTest, ALargeSvgIsDrawnSmallUntilItsFullRasterIsReady) {
 // A window wider or lower than the layout's shape shows the layout whole, centred, with black
 // bars on the sides.
 TEST_F(WindowTest, TheLayoutIsLetterboxedInAWindowOfAnotherShape) {
-  Open(1080, 960);  // three quarters of the layout's height: 540 pixels wide, 270 pixels each side
+  ASSERT_NO_FATAL_FAILURE(Open(1080, 960));  // three quarters of the layout's height: 540 pixels wide, 270 pixels each side
   auto root = Scene([](auto& root) { Rect(root, {-360 + 10, 640 - 10}, {20, 20}, {1, 0, 0, 1}); });
   const auto shot = backend.DrawAndCapture({root.get()});
   ASSERT_EQ(shot.width, 1080);

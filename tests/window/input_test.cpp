@@ -102,7 +102,7 @@ TEST_F(InputTest, ClicksArriveInLayoutUnitsThroughTheLetterboxing) {
 }
 
 TEST_F(InputTest, APressThatMovesIsADragFrameByFrameAndNoClick) {
-  Open();
+  ASSERT_NO_FATAL_FAILURE(Open());
   Button(SDL_MOUSEBUTTONDOWN, 360, 640);
   Motion(362, 630);  // within the slop of a click: nothing yet
   FrameInput first = Frame();
@@ -131,7 +131,7 @@ TEST_F(InputTest, APressThatMovesIsADragFrameByFrameAndNoClick) {
 }
 
 TEST_F(InputTest, APressThatWandersALittleIsStillAClick) {
-  Open();
+  ASSERT_NO_FATAL_FAILURE(Open());
   Button(SDL_MOUSEBUTTONDOWN, 360, 640);
   Motion(365, 636);
   Button(SDL_MOUSEBUTTONUP, 366, 635);
@@ -142,7 +142,7 @@ TEST_F(InputTest, APressThatWandersALittleIsStillAClick) {
 }
 
 TEST_F(InputTest, TheWheelScrollsTheContentUnderThePointer) {
-  Open();
+  ASSERT_NO_FATAL_FAILURE(Open());
   struct Case {
     float notches;
     float distance;
@@ -167,7 +167,7 @@ TEST_F(InputTest, TheWheelScrollsTheContentUnderThePointer) {
 }
 
 TEST_F(InputTest, KeysTextAndClosingTheWindow) {
-  Open();
+  ASSERT_NO_FATAL_FAILURE(Open());
   Typed("Ż");
   Typed("ó");
   Key(SDLK_BACKSPACE);
