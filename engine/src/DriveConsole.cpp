@@ -13,7 +13,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "ShortestFloat.h"
+#include "engine/ShortestFloat.h"
 #include "platform/Log.h"
 
 namespace engine {

@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ShortestFloat.h"
 #include "engine/Scene.h"
+#include "engine/ShortestFloat.h"
 #include "platform/Text.h"
 
 namespace engine {

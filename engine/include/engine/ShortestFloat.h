@@ -1,5 +1,5 @@
 #pragma once
-// Floats for JSON replies: the shortest decimal that reads back as the float, so that 0.1f
+// Floats for JSON replies (the console's element and controller state): the shortest decimal that reads back as the float, so that 0.1f
 // shows as 0.1 and not as 0.10000000149011612.
 #include <charconv>
 #include <cstdlib>

@@ -7,7 +7,6 @@
 //   state        the data fields and the music, interstitial and consent views of the console
 #include "Scripts/Boot/BootScene.h"
 
-#include <charconv>
 #include <string>
 
 #include "Database/DataFiles.h"
@@ -16,6 +15,7 @@
 #include "Scripts/ScenePositions.h"
 #include "engine/App.h"
 #include "engine/Scene.h"
+#include "engine/ShortestFloat.h"
 #include "platform/Log.h"
 
 engine::WeakRef<BootScene> BootScene::_instance;
@@ -25,13 +25,6 @@ namespace {
 constexpr int kFramesPerSecond = 60;
 constexpr double kAdsStartDelay = 0.4;
 constexpr double kMenuDelay = 1.5;
-
-// A float as the decimal that names it (0.2, not 0.20000000298...).
-double ShortestDecimal(float value) {
-  char text[32];
-  auto end = std::to_chars(text, text + sizeof text, value).ptr;
-  return std::stod(std::string(text, end));
-}
 
 }  // namespace
 
@@ -89,7 +82,7 @@ void BootScene::DescribeFields(engine::Fields& fields) {
     const auto& source = SoundSource();
     return platform::Json{{"playing", source.IsPlaying()},
                           {"clip", source.Clip() ? platform::Json(*source.Clip()) : platform::Json(nullptr)},
-                          {"volume", ShortestDecimal(source.Volume())}};
+                          {"volume", engine::ShortestDouble(source.Volume())}};
   });
   fields.Computed("interstitial", [this] { return platform::Json(InterstitialState()); });
   fields.Computed("consent", [this] {
