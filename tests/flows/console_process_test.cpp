@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -95,6 +96,25 @@ class TempFolder {
   std::filesystem::path path;
 };
 
+// The test's environment; in a sanitizer build the leak check also leaves out fontconfig's
+// own allocations, which it never gives back, so that the exit status is the program's.
+std::vector<std::string> ChildEnvironment() {
+  static const TempFolder folder;
+  static const std::string suppressions = [] {
+    const std::string file = folder.Path() + "/leaks.supp";
+    std::ofstream(file) << "leak:libfontconfig.so\n";
+    return file;
+  }();
+  std::vector<std::string> environment;
+  bool leakOptions = false;
+  for (char** entry = environ; *entry; ++entry) {
+    environment.emplace_back(*entry);
+    leakOptions = leakOptions || environment.back().starts_with("LSAN_OPTIONS=");
+  }
+  if (!leakOptions) environment.push_back("LSAN_OPTIONS=suppressions=" + suppressions);
+  return environment;
+}
+
 // The program under --drive (or any other arguments), spawned without a shell. Its standard
 // error is collected too: a bad option is reported there.
 class ConsoleProcess {
@@ -122,7 +142,11 @@ class ConsoleProcess {
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
-    const int spawned = posix_spawn(&pid, kProgram.c_str(), &actions, &attributes, argv.data(), environ);
+    std::vector<std::string> environment = ChildEnvironment();
+    std::vector<char*> envp;
+    for (std::string& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    const int spawned = posix_spawn(&pid, kProgram.c_str(), &actions, &attributes, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (spawned != 0) throw std::runtime_error("cannot start " + kProgram + ": " + strerror(spawned));
@@ -323,7 +347,7 @@ TEST_F(ConsoleProcessTest, RefusedCommandsSayWhyAndTheAppGoesOn) {
     EXPECT_EQ(scene["scene"], "boot");
   }
   EXPECT_DOUBLE_EQ(console.Do({{"tick", 0.1}})["time"].get<double>(), 0.1);
-  EXPECT_EQ(console.Finish(), 0);
+  EXPECT_EQ(console.Finish(), 0) << console.ErrorText();
   EXPECT_EQ(console.UnreadOutput(), "");
 }
 
@@ -349,7 +373,7 @@ TEST_F(ConsoleProcessTest, AcceptedCommandsReplyOkWithTheirFields) {
     for (const std::string& field : c.fields)
       EXPECT_TRUE(reply.contains(field)) << c.command.dump() << " -> " << reply.dump();
   }
-  EXPECT_EQ(console.Finish(), 0);
+  EXPECT_EQ(console.Finish(), 0) << console.ErrorText();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -421,7 +445,7 @@ TEST_F(ConsoleProcessTest, BootReachesTheMenuAtOneAndAHalfSeconds) {
   EXPECT_EQ(consent["form"], "none");
   EXPECT_FALSE(console.Send({{"get", "consentForm"}})["ok"].get<bool>());  // no form over the menu
   EXPECT_EQ(console.Do({{"opened", true}})["urls"], Json::array());
-  EXPECT_EQ(console.Finish(), 0);
+  EXPECT_EQ(console.Finish(), 0) << console.ErrorText();
 }
 
 TEST_F(ConsoleProcessTest, ConsentAcceptedInTheFormIsKeptInTheDataFolder) {
@@ -442,7 +466,7 @@ TEST_F(ConsoleProcessTest, ConsentAcceptedInTheFormIsKeptInTheDataFolder) {
     EXPECT_NE(consent["form"], "showing");
     EXPECT_FALSE(console.Send({{"get", "consentForm"}})["ok"].get<bool>());
     EXPECT_FALSE(console.Send({{"consent", "accept"}})["ok"].get<bool>());  // nothing left to accept
-    EXPECT_EQ(console.Finish(), 0);
+    EXPECT_EQ(console.Finish(), 0) << console.ErrorText();
   }
   // The next run on the same data folder: the stored answer wins over the status at start.
   ConsoleProcess again(Drive(data, {"--consent", "required"}));
@@ -451,7 +475,7 @@ TEST_F(ConsoleProcessTest, ConsentAcceptedInTheFormIsKeptInTheDataFolder) {
   EXPECT_EQ(consent["status"], "obtained");
   EXPECT_NE(consent["form"], "showing");
   EXPECT_FALSE(again.Send({{"get", "consentForm"}})["ok"].get<bool>());
-  EXPECT_EQ(again.Finish(), 0);
+  EXPECT_EQ(again.Finish(), 0) << again.ErrorText();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -467,7 +491,7 @@ TEST_F(ConsoleProcessTest, AGameOpensAtTheStartOfTheFirstStage) {
   EXPECT_EQ(game["stage"], 100);
   EXPECT_EQ(game["gameStage"], "START");
   EXPECT_EQ(console.Do({{"get", "textGrzybek"}})["element"]["text"], "START");
-  EXPECT_EQ(console.Finish(), 0);
+  EXPECT_EQ(console.Finish(), 0) << console.ErrorText();
 }
 
 // A few moves of a game, and the replies: START, the first cell, its question and answers.
@@ -494,7 +518,7 @@ std::vector<Json> PlayOpening(const std::vector<std::string>& arguments) {
   ConsoleProcess console(arguments);
   std::vector<Json> replies;
   for (const Json& command : script) replies.push_back(console.Do(command));
-  EXPECT_EQ(console.Finish(), 0);
+  EXPECT_EQ(console.Finish(), 0) << console.ErrorText();
   return replies;
 }
 
