@@ -7,13 +7,14 @@
 //   boot             the menu at 1.5 s; the consent form and its stored answer
 //   game             the first stage's start; the same seed gives the same moves
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
