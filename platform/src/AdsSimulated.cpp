@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <fstream>
 #include <system_error>
+#include <utility>
 
 #include "AdsTimeline.h"
 #include "platform/Log.h"
@@ -104,10 +105,10 @@ bool SimulatedAdvertising::IsShowing() const { return screen->showing != nullptr
 
 void SimulatedAdvertising::CloseShowing() {
   if (!screen->showing) return;
-  screen->timeline.After(0, [ad = std::move(screen->showing)] {
-    const auto closed = ad->onFullScreenContentClosed;  // a copy, as in Show
-    Call(closed);
-  });
+  // The user's own action: its event comes at once, so the app never shows a closed ad.
+  const auto ad = std::move(screen->showing);
+  const auto closed = ad->onFullScreenContentClosed;  // a copy, as in Show
+  Call(closed);
 }
 
 std::string SimulatedAdvertising::State() const {
@@ -206,8 +207,9 @@ void SimulatedConsent::AcceptShowing() {
   screen->status = ConsentStatus::Obtained;
   WriteStore(storeFile, screen->status);
   screen->showing.reset();
-  screen->timeline.After(0, [dismissed = std::move(screen->dismissed)] { Call(dismissed, std::nullopt); });
-  screen->dismissed = nullptr;
+  // As with closing an ad, the user's action is told at once.
+  const auto dismissed = std::exchange(screen->dismissed, nullptr);
+  Call(dismissed, std::nullopt);
 }
 
 std::string SimulatedConsent::FormState() const {

@@ -395,12 +395,12 @@ TEST_P(InterstitialEnding, LogsItsMessageAndRequestsTheNextAd) {
   Boot().RequestInterstitial();
   TickTo(2.6);
   ASSERT_EQ(Field("interstitial"), "loaded");
+  log.clear();
   Boot().ShowInterstitial();
   if (GetParam().userCloses) {
     EXPECT_EQ(Field("interstitial"), "showing");
     Press("interstitialClose");
   }
-  log.clear();
   TickTo(2.62);
   ASSERT_EQ(log.size(), 1u);
   EXPECT_EQ(log[0].level, GetParam().level);

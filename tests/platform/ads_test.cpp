@@ -121,11 +121,11 @@ TEST(SimulatedAdvertisingTest, Timelines) {
       {"a shown ad covers the screen until the user closes it",
        Mode::Ready,
        {"step 0", "load", "step 0.5", "show", "state", "step 10", "state", "close", "state", "step 10.5"},
-       {"0.5 loaded", "state showing", "state showing", "state loaded", "10.5 closed"}},
+       {"0.5 loaded", "state showing", "state showing", "10 closed", "state loaded"}},
       {"an ad shows once",
        Mode::Ready,
        {"step 0", "load", "step 0.5", "show", "close", "step 1", "show", "state", "step 2"},
-       {"0.5 loaded", "1 closed", "state loaded", "2 show failed: the ad cannot be shown now"}},
+       {"0.5 loaded", "0.5 closed", "state loaded", "2 show failed: the ad cannot be shown now"}},
       {"a broken ad loads and can be shown, but showing fails at the next step",
        Mode::Broken,
        {"step 0", "load", "step 0.5", "state", "show", "state", "step 0.75"},
@@ -187,9 +187,8 @@ TEST(SimulatedAdvertisingTest, AClosedHandlerMayDestroyItsAdAndLoadTheNext) {
   EXPECT_TRUE(sdk.IsShowing());
   sdk.CloseShowing();
   EXPECT_FALSE(sdk.IsShowing());
+  EXPECT_EQ(sdk.State(), "none");  // the handler dropped its ad at once and asked for the next
   sdk.Step(1);
-  EXPECT_EQ(sdk.State(), "none");
-  sdk.Step(1.5);
   EXPECT_EQ(loads, 2);
   EXPECT_EQ(sdk.State(), "loaded");
   EXPECT_TRUE(held->CanShowAd());
@@ -296,7 +295,7 @@ TEST(SimulatedConsentTest, Timelines) {
        {"step 1", "load", "step 1.25", "step 1.3", "state", "show", "state", "step 5", "accept", "state", "step 5.1",
         "state"},
        {"1.3 form loaded", "state required, form loaded, available", "state required, form showing, available",
-        "state obtained, form loaded, available", "5.1 dismissed", "state obtained, form loaded, available"}},
+        "5 dismissed", "state obtained, form loaded, available", "state obtained, form loaded, available"}},
       {"without a form the load fails at the next step",
        ConsentStatus::Unknown,
        std::nullopt,
@@ -314,7 +313,7 @@ TEST(SimulatedConsentTest, Timelines) {
        0,
        false,
        {"step 0", "load", "step 0", "show", "show", "step 1", "state", "accept", "step 2"},
-       {"0 form loaded", "state unknown, form showing, available", "2 dismissed"}},
+       {"0 form loaded", "state unknown, form showing, available", "1 dismissed"}},
       // 0.27 + 0.3 comes out a hair above 0.57 in binary fractions.
       {"the form is due at its moment also when the sum rounds up",
        ConsentStatus::Required,
