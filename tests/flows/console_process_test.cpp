@@ -20,13 +20,12 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "../tools/TempFolder.h"
 #include "platform/Json.h"
 
 extern char** environ;
@@ -77,42 +76,16 @@ Pipe MakePipe() {
   return {Fd(fds[0]), Fd(fds[1])};
 }
 
-// A temporary folder, removed with everything in it.
-class TempFolder {
- public:
-  TempFolder() {
-    std::random_device random;
-    path = std::filesystem::temp_directory_path() / ("teleturniej-console-" + std::to_string(random()));
-    std::filesystem::create_directories(path);
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  std::string Path() const { return path.string(); }
-
- private:
-  std::filesystem::path path;
-};
-
-// The test's environment; in a sanitizer build the leak check also leaves out fontconfig's
-// own allocations, which it never gives back, so that the exit status is the program's.
+// The test's environment; in a sanitizer build the leak check leaves out the allocations that
+// outside libraries keep (tests/leaks.supp), so that the exit status is the program's.
 std::vector<std::string> ChildEnvironment() {
-  static const TempFolder folder;
-  static const std::string suppressions = [] {
-    const std::string file = folder.Path() + "/leaks.supp";
-    std::ofstream(file) << "leak:libfontconfig.so\n";
-    return file;
-  }();
   std::vector<std::string> environment;
   bool leakOptions = false;
   for (char** entry = environ; *entry; ++entry) {
     environment.emplace_back(*entry);
     leakOptions = leakOptions || environment.back().starts_with("LSAN_OPTIONS=");
   }
-  if (!leakOptions) environment.push_back("LSAN_OPTIONS=suppressions=" + suppressions);
+  if (!leakOptions) environment.push_back("LSAN_OPTIONS=suppressions=" TELETURNIEJ_SOURCE_DIR "/tests/leaks.supp");
   return environment;
 }
 
@@ -298,7 +271,7 @@ class ConsoleProcessTest : public testing::Test {
   // The console on a fresh data folder, a fixed seed and wall clock, consent given already.
   static std::vector<std::string> Drive(const TempFolder& data, std::vector<std::string> more = {},
                                         const std::string& seed = "5") {
-    std::vector<std::string> arguments = {"--drive", "--data", data.Path(), "--seed", seed, "--clock", "1700000000"};
+    std::vector<std::string> arguments = {"--drive", "--data", data.path.string(), "--seed", seed, "--clock", "1700000000"};
     if (std::find(more.begin(), more.end(), "--consent") == more.end())
       more.insert(more.end(), {"--consent", "obtained"});
     arguments.insert(arguments.end(), more.begin(), more.end());
