@@ -6,13 +6,13 @@
 
 #include <filesystem>
 #include <memory>
-#include <random>
 #include <string>
 
 #include "Database/DataFiles.h"
 #include "Options.h"
 #include "Scripts/Boot/AppServices.h"
 #include "Scripts/Classes.h"
+#include "TempFolder.h"
 #include "engine/App.h"
 #include "engine/Backend.h"
 #include "engine/Registry.h"
@@ -23,10 +23,8 @@ const std::filesystem::path kAssets = TELETURNIEJ_SOURCE_DIR "/assets";
 const std::filesystem::path kGenerated = TELETURNIEJ_BINARY_DIR "/generated";
 
 void BootToMenu(benchmark::State& state) {
-  std::random_device random;
-  const auto data = std::filesystem::temp_directory_path() / ("teleturniej-boot-" + std::to_string(random()));
-  std::filesystem::create_directories(data);
-  DataFiles::SetDataFolder(data);
+  const TempFolder data;
+  DataFiles::SetDataFolder(data.Path());
   engine::Registry registry;
   RegisterGameClasses(registry);
   Options options;
@@ -34,7 +32,7 @@ void BootToMenu(benchmark::State& state) {
   options.consentForm.reset();  // no form: the menu opens at 1.5 s
 
   for (auto _ : state) {
-    auto services = MakeAppServices(options, data);
+    auto services = MakeAppServices(options, data.Path());
     engine::AppConfig config;
     config.steppedClock = true;
     auto app = std::make_unique<engine::App>(
@@ -48,8 +46,6 @@ void BootToMenu(benchmark::State& state) {
     benchmark::DoNotOptimize(app->Time());
     app.reset();  // the app ends before its services
   }
-  std::error_code ignored;
-  std::filesystem::remove_all(data, ignored);
 }
 BENCHMARK(BootToMenu)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

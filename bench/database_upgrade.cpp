@@ -2,17 +2,17 @@
 // them seen, carried into a shipped file of the same size. Goal: at most 50 ms.
 #include <benchmark/benchmark.h>
 
-#include "../tests/tools/TempFolder.h"
 #include "../tests/tools/UpgradeFiles.h"
 #include "Database/DatabaseUpgrade.h"
+#include "TempFolder.h"
 
 namespace {
 
 void BM_DatabaseUpgrade(benchmark::State& state) {
   TempFolder temp;
-  const auto shipped = temp.path / "teleturniej.db";
-  const auto old = temp.path / "old.db";
-  const auto working = temp.path / "data" / "teleturniej.db";
+  const auto shipped = temp.Path() / "teleturniej.db";
+  const auto old = temp.Path() / "old.db";
+  const auto working = temp.Path() / "data" / "teleturniej.db";
   std::filesystem::create_directories(working.parent_path());
 
   upgradefiles::DatabaseSpec shippedSpec;

@@ -9,12 +9,12 @@
 
 #include <filesystem>
 #include <memory>
-#include <random>
 #include <string>
 
 #include "Database/DataFiles.h"
 #include "Scripts/Gameplay/GameManager.h"
 #include "Scripts/Gameplay/GameplayClasses.h"
+#include "TempFolder.h"
 #include "engine/App.h"
 #include "engine/Backend.h"
 #include "engine/DriveConsole.h"
@@ -33,10 +33,7 @@ constexpr double kFrame = 1.0 / 60;
 class GameRun {
  public:
   explicit GameRun(std::uint64_t seed) {
-    std::random_device random;
-    data = std::filesystem::temp_directory_path() / ("teleturniej-bench-" + std::to_string(random()));
-    std::filesystem::create_directories(data);
-    DataFiles::SetDataFolder(data);
+    DataFiles::SetDataFolder(data.Path());
     RegisterGameplayClasses(registry);
     engine::AppConfig config;
     config.seed = seed;
@@ -49,11 +46,10 @@ class GameRun {
     Do({{"open", "game"}});
     Do({{"tick", 0.6}});
   }
+  // The app closes its files before the data folder goes.
   ~GameRun() {
     console.reset();
     app.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(data, ignored);
   }
 
   Json Do(const Json& command) { return console->Handle(command.dump()); }
@@ -78,7 +74,7 @@ class GameRun {
   }
 
  private:
-  std::filesystem::path data;
+  TempFolder data;
   engine::Registry registry;
   std::unique_ptr<engine::App> app;
   std::unique_ptr<engine::DriveConsole> console;

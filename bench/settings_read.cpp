@@ -7,8 +7,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "../tests/tools/TempFolder.h"
 #include "Database/Model/Settings.h"
+#include "TempFolder.h"
 #include "platform/Database.h"
 
 namespace {
@@ -30,8 +30,8 @@ struct Files {
   }
 
   TempFolder temp;
-  std::filesystem::path shipped = temp.path / "shipped.db";
-  std::filesystem::path working = temp.path / "data" / "working.db";
+  std::filesystem::path shipped = temp.Path() / "shipped.db";
+  std::filesystem::path working = temp.Path() / "data" / "working.db";
 };
 
 void ThroughDatabase(benchmark::State& state) {

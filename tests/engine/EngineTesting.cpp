@@ -1,17 +1,10 @@
 #include "EngineTesting.h"
 
 #include <cmath>
-#include <fstream>
 
 #include "engine/Element.h"
 
 namespace engine_testing {
-
-std::filesystem::path TempFolder::Write(const std::string& name, const std::string& text) const {
-  std::filesystem::path file = path / name;
-  std::ofstream(file, std::ios::binary) << text;
-  return file;
-}
 
 std::vector<std::string>& Journal() {
   static std::vector<std::string> journal;

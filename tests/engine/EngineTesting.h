@@ -4,7 +4,6 @@
 // app made from those.
 //
 //   FakeBackend     queued input, counted frames, silent audio, letters of half the size
-//   TempFolder      a folder removed with the test
 //   LogCapture      the log's lines while it lives
 //   journal         the behaviours' shared record
 //   test classes    Probe, Wired, Clicker, Waiter, Survivor
@@ -15,10 +14,10 @@
 #include <deque>
 #include <filesystem>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "TempFolder.h"
 #include "engine/App.h"
 #include "engine/Backend.h"
 #include "engine/Behaviour.h"
@@ -72,30 +71,6 @@ class FakeBackend : public engine::Backend {
 
  private:
   HalfSizeLetters measurer;
-};
-
-// ---------------------------------------------------------------------------------------------
-// TempFolder
-
-class TempFolder {
- public:
-  TempFolder() {
-    std::random_device random;
-    path = std::filesystem::temp_directory_path() / ("teleturniej-engine-" + std::to_string(random()));
-    std::filesystem::create_directories(path);
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  std::filesystem::path Write(const std::string& name, const std::string& text) const;
-  const std::filesystem::path& Path() const { return path; }
-
- private:
-  std::filesystem::path path;
 };
 
 // ---------------------------------------------------------------------------------------------

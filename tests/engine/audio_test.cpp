@@ -28,7 +28,7 @@ class AudioTest : public ::testing::Test {
   void SetUp() override { ASSERT_NE(output, nullptr) << "the headless backend records its audio"; }
   std::string File(const std::string& name) const { return (folder.Path() / name).string(); }
 
-  engine_testing::TempFolder folder;
+  TempFolder folder;
   engine::Resources resources{{folder.Path()}, folder.Path() / "fonts.json"};
   std::unique_ptr<engine::Backend> backend = engine::MakeHeadlessBackend();
   RecordingAudioOutput* output = nullptr;

@@ -16,7 +16,6 @@
 namespace {
 
 using engine::Resources;
-using engine_testing::TempFolder;
 
 // Collects the error lines written while it lives.
 class LogCapture {

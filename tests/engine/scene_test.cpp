@@ -11,7 +11,6 @@ using namespace engine;
 using engine_testing::Journal;
 using engine_testing::Json;
 using engine_testing::SceneLayout;
-using engine_testing::TempFolder;
 using engine_testing::Wired;
 using Words = std::vector<std::string>;
 

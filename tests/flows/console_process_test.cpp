@@ -25,7 +25,7 @@
 #include <utility>
 #include <vector>
 
-#include "../tools/TempFolder.h"
+#include "TempFolder.h"
 #include "platform/Json.h"
 
 extern char** environ;
@@ -271,7 +271,7 @@ class ConsoleProcessTest : public testing::Test {
   // The console on a fresh data folder, a fixed seed and wall clock, consent given already.
   static std::vector<std::string> Drive(const TempFolder& data, std::vector<std::string> more = {},
                                         const std::string& seed = "5") {
-    std::vector<std::string> arguments = {"--drive", "--data", data.path.string(), "--seed", seed, "--clock", "1700000000"};
+    std::vector<std::string> arguments = {"--drive", "--data", data.Path().string(), "--seed", seed, "--clock", "1700000000"};
     if (std::find(more.begin(), more.end(), "--consent") == more.end())
       more.insert(more.end(), {"--consent", "obtained"});
     arguments.insert(arguments.end(), more.begin(), more.end());

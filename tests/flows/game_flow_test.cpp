@@ -11,7 +11,6 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
-#include <random>
 #include <string>
 
 #include "Database/DataFiles.h"
@@ -20,6 +19,7 @@
 #include "Scripts/Boot/AppServices.h"
 #include "Scripts/Classes.h"
 #include "Scripts/Gameplay/GameManager.h"
+#include "TempFolder.h"
 #include "engine/App.h"
 #include "engine/Backend.h"
 #include "engine/DriveConsole.h"
@@ -37,10 +37,7 @@ const std::filesystem::path kGenerated = TELETURNIEJ_BINARY_DIR "/generated";
 class GameFlow : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::random_device random;
-    data = std::filesystem::temp_directory_path() / ("teleturniej-flow-" + std::to_string(random()));
-    std::filesystem::create_directories(data);
-    DataFiles::SetDataFolder(data);
+    DataFiles::SetDataFolder(data.Path());
     {
       platform::Database db(DataFiles::ShippedDatabase(), DataFiles::WorkingDatabase());
       ASSERT_TRUE(db.Init());
@@ -53,7 +50,7 @@ class GameFlow : public ::testing::Test {
     options.ads = SimulatedAds::Ready;
     options.consent = platform::ads::ConsentStatus::NotRequired;
     options.consentForm = std::optional<double>();
-    services = MakeAppServices(options, data);
+    services = MakeAppServices(options, data.Path());
     engine::AppConfig config;
     config.seed = 21;
     config.steppedClock = true;
@@ -75,8 +72,6 @@ class GameFlow : public ::testing::Test {
     screens.reset();
     app.reset();  // the app ends before its services
     services.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(data, ignored);
   }
 
   Json Do(const Json& command) {
@@ -127,7 +122,7 @@ class GameFlow : public ::testing::Test {
     }
   }
 
-  std::filesystem::path data;
+  TempFolder data;
   engine::Registry registry;
   std::unique_ptr<AppServices> services;
   std::unique_ptr<engine::App> app;

@@ -13,12 +13,12 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <random>
 #include <string>
 
 #include "Database/DataFiles.h"
 #include "Scripts/Gameplay/GameManager.h"
 #include "Scripts/Gameplay/GameplayClasses.h"
+#include "TempFolder.h"
 #include "engine/App.h"
 #include "engine/Backend.h"
 #include "engine/DriveConsole.h"
@@ -41,18 +41,12 @@ struct Profile {
 
 class GameScreenTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::random_device random;
-    data = std::filesystem::temp_directory_path() / ("teleturniej-game-" + std::to_string(random()));
-    std::filesystem::create_directories(data);
-    DataFiles::SetDataFolder(data);
-  }
+  void SetUp() override { DataFiles::SetDataFolder(data.Path()); }
 
+  // The app closes its files before the data folder goes.
   void TearDown() override {
     console.reset();
     app.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(data, ignored);
   }
 
   // The app with the game scene open, its controller made with this seed.
@@ -179,7 +173,7 @@ class GameScreenTest : public ::testing::Test {
     FAIL() << "no seed passes the test";
   }
 
-  std::filesystem::path data;
+  TempFolder data;
   engine::Registry registry;
   std::unique_ptr<engine::App> app;
   std::unique_ptr<engine::DriveConsole> console;

@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "../tools/TempFolder.h"
 #include "Database/DataFiles.h"
 #include "Options.h"
 #include "Scripts/Boot/AdScreens.h"
@@ -23,6 +22,7 @@
 #include "Scripts/Classes.h"
 #include "Scripts/Menu/MenuManager.h"
 #include "SettingsDatabase.h"
+#include "TempFolder.h"
 #include "engine/App.h"
 #include "engine/Backend.h"
 #include "engine/Registry.h"
@@ -45,7 +45,7 @@ struct LogLine {
 class BootRun : public ::testing::Test {
  protected:
   BootRun() {
-    DataFiles::SetDataFolder(temp.path);
+    DataFiles::SetDataFolder(temp.Path());
     RegisterGameClasses(registry);
     logSink = platform::AddLogSink(
         [this](platform::LogLevel level, std::string_view text) { log.push_back({level, std::string(text)}); });
@@ -61,7 +61,7 @@ class BootRun : public ::testing::Test {
   void Start(Options options, Settings row = settingsdb::ShippedRow()) {
     options.drive = true;
     settingsdb::WriteDatabase(DataFiles::WorkingDatabase(), row);
-    services = MakeAppServices(options, temp.path);
+    services = MakeAppServices(options, temp.Path());
     engine::AppConfig config;
     config.steppedClock = true;
     app = std::make_unique<engine::App>(config, engine::MakeHeadlessBackend(), registry,

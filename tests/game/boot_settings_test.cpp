@@ -10,17 +10,17 @@
 #include <functional>
 #include <string>
 
-#include "../tools/TempFolder.h"
 #include "Database/DataFiles.h"
 #include "Scripts/Boot/BootScene.h"
 #include "SettingsDatabase.h"
+#include "TempFolder.h"
 
 namespace {
 
 class SettingsRow : public ::testing::Test {
  protected:
   void Open(const Settings& row) {
-    DataFiles::SetDataFolder(temp.path);
+    DataFiles::SetDataFolder(temp.Path());
     settingsdb::WriteDatabase(DataFiles::WorkingDatabase(), row);
     boot = std::make_unique<BootScene>();
     ASSERT_TRUE(boot->dbManager.Init());

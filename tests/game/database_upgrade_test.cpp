@@ -11,9 +11,9 @@
 
 #include <algorithm>
 
-#include "../tools/TempFolder.h"
 #include "../tools/UpgradeFiles.h"
 #include "Database/DatabaseUpgrade.h"
+#include "TempFolder.h"
 
 namespace {
 
@@ -39,8 +39,8 @@ class UpgradeFolder {
   }
 
   TempFolder temp;
-  std::filesystem::path shipped = temp.path / "teleturniej.db";
-  std::filesystem::path working = temp.path / "data" / "teleturniej.db";
+  std::filesystem::path shipped = temp.Path() / "teleturniej.db";
+  std::filesystem::path working = temp.Path() / "data" / "teleturniej.db";
 };
 
 Settings OldSettings() {

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "../tools/TempFolder.h"
 #include "LogCapture.h"
+#include "TempFolder.h"
 #include "platform/AdsDesktop.h"
 #include "platform/AdsSimulated.h"
 
@@ -325,13 +325,13 @@ TEST(SimulatedConsentTest, Timelines) {
   for (const ConsentCase& c : cases) {
     SCOPED_TRACE(c.name);
     TempFolder temp;
-    EXPECT_EQ(ConsentPlayer(temp.path / "consent", c).Run(c.script), c.events);
+    EXPECT_EQ(ConsentPlayer(temp.Path() / "consent", c).Run(c.script), c.events);
   }
 }
 
 TEST(SimulatedConsentTest, TheStatusComesFromTheStoreFileWhenThereIsOne) {
   TempFolder temp;
-  const auto store = temp.path / "data" / "consent";
+  const auto store = temp.Path() / "data" / "consent";
   for (ConsentStatus initial :
        {ConsentStatus::Unknown, ConsentStatus::Required, ConsentStatus::NotRequired, ConsentStatus::Obtained})
     EXPECT_EQ(SimulatedConsent(store, initial, 0.3, false).Status(), initial) << "nothing stored yet";
@@ -354,7 +354,7 @@ TEST(SimulatedConsentTest, TheStatusComesFromTheStoreFileWhenThereIsOne) {
 
 TEST(SimulatedConsentTest, AStoreFileNotUnderstoodIsLoggedAndIgnored) {
   TempFolder temp;
-  const auto store = temp.path / "consent";
+  const auto store = temp.Path() / "consent";
   std::ofstream(store) << "maybe\n";
   LogCapture log;
   EXPECT_EQ(SimulatedConsent(store, ConsentStatus::Required, 0.3, false).Status(), ConsentStatus::Required);

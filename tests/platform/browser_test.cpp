@@ -11,8 +11,8 @@
 #include <fstream>
 #include <optional>
 
-#include "../tools/TempFolder.h"
 #include "LogCapture.h"
+#include "TempFolder.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ class SystemBrowserTest : public testing::Test {
   // An opener that writes its argument count and first argument into a pipe the test reads.
   void UseRecordingOpener() {
     ASSERT_EQ(mkfifo(pipePath.c_str(), 0600), 0);
-    const auto opener = temp.path / "opener";
+    const auto opener = temp.Path() / "opener";
     std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n%s' \"$#\" \"$1\" > '" << pipePath.string() << "'\n";
     std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
     setenv("BROWSER", opener.c_str(), 1);
@@ -52,7 +52,7 @@ class SystemBrowserTest : public testing::Test {
   }
 
   TempFolder temp;
-  std::filesystem::path pipePath = temp.path / "opened";
+  std::filesystem::path pipePath = temp.Path() / "opened";
   std::optional<std::string> saved;
 };
 
@@ -61,7 +61,7 @@ TEST_F(SystemBrowserTest, TheAddressReachesTheOpenerAsOneUntouchedArgument) {
   // Opened before the opener runs, without waiting for a writer.
   const int fd = open(pipePath.c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(fd, 0);
-  const auto marker = temp.path / "shell-ran";
+  const auto marker = temp.Path() / "shell-ran";
   const std::string url = "https://example.org/a b?q=1&r=2;touch " + marker.string() + "&s=$(touch " + marker.string() +
                           ")`touch " + marker.string() + "`'\"";
   LogCapture log;
@@ -88,7 +88,7 @@ TEST_F(SystemBrowserTest, OnlyWebAddressesAreOpened) {
 }
 
 TEST_F(SystemBrowserTest, AnOpenerThatCannotStartIsLogged) {
-  setenv("BROWSER", (temp.path / "no-such-program").c_str(), 1);
+  setenv("BROWSER", (temp.Path() / "no-such-program").c_str(), 1);
   LogCapture log;
   platform::SystemBrowser().Open("http://example.org/");
   EXPECT_PRED_FORMAT2(testing::IsSubstring, "no-such-program", log.Errors());

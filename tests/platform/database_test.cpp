@@ -19,8 +19,8 @@
 #include "../../game/Database/Model/Game.h"
 #include "../../game/Database/Model/Questions.h"
 #include "../../game/Database/Model/Settings.h"
-#include "../tools/TempFolder.h"
 #include "LogCapture.h"
+#include "TempFolder.h"
 
 using platform::Database;
 using platform::Json;
@@ -85,8 +85,8 @@ class DatabaseTest : public testing::Test {
   }
 
   TempFolder temp;
-  std::filesystem::path shipped = temp.path / "shipped.db";
-  std::filesystem::path working = temp.path / "data" / "nested" / "working.db";
+  std::filesystem::path shipped = temp.Path() / "shipped.db";
+  std::filesystem::path working = temp.Path() / "data" / "nested" / "working.db";
 };
 
 // A default record of type R with some fields changed, as JSON.
@@ -390,7 +390,7 @@ TEST_F(DatabaseTest, AWorkingCopyThatCannotBeOpenedLeavesTheConnectionClosed) {
 
 TEST_F(DatabaseTest, AMissingShippedFileIsLogged) {
   LogCapture log;
-  Database db(temp.path / "absent.db", working);
+  Database db(temp.Path() / "absent.db", working);
   EXPECT_FALSE(db.Init());
   EXPECT_FALSE(db.IsOpen());
   EXPECT_FALSE(std::filesystem::exists(working));

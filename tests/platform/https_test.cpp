@@ -27,11 +27,11 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
-#include <random>
 #include <stdexcept>
 #include <string>
 #include <thread>
 
+#include "TempFolder.h"
 #include "platform/Http.h"
 
 using platform::HttpClient;
@@ -117,32 +117,14 @@ Certificate MakeCertificate(const CertificateOrder& order) {
   return made;
 }
 
-// A temporary folder, removed with everything in it.
-class TempFolder {
- public:
-  TempFolder() {
-    std::random_device random;
-    path = std::filesystem::temp_directory_path() / ("teleturniej-https-" + std::to_string(random()));
-    std::filesystem::create_directories(path);
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  // The certificate written as PEM into the folder.
-  std::string WritePem(const std::string& fileName, const Certificate& certificate) const {
-    const std::string file = (path / fileName).string();
-    BioPtr out(BIO_new_file(file.c_str(), "w"));
-    Require(out != nullptr && PEM_write_bio_X509(out.get(), certificate.certificate.get()) == 1, "writing the PEM");
-    return file;
-  }
-
- private:
-  std::filesystem::path path;
-};
+// The certificate as PEM text.
+std::string Pem(const Certificate& certificate) {
+  BioPtr out(BIO_new(BIO_s_mem()));
+  Require(out != nullptr && PEM_write_bio_X509(out.get(), certificate.certificate.get()) == 1, "writing the PEM");
+  char* text = nullptr;
+  const long size = BIO_get_mem_data(out.get(), &text);
+  return std::string(text, static_cast<std::size_t>(size));
+}
 
 // ---------------------------------------------------------------------------------------------
 // TlsServer
@@ -298,8 +280,8 @@ class HttpsTest : public testing::Test {
       unsetenv(name);
   }
 
-  static HttpSettings Trusting(const std::string& caFile) {
-    return HttpSettings{.connectTimeoutSeconds = 10, .totalTimeoutSeconds = 10, .caFile = caFile};
+  static HttpSettings Trusting(const std::filesystem::path& caFile) {
+    return HttpSettings{.connectTimeoutSeconds = 10, .totalTimeoutSeconds = 10, .caFile = caFile.string()};
   }
 
   TempFolder folder;
@@ -323,7 +305,7 @@ TEST_F(HttpsTest, ACertificateThatNobodyVouchesForIsRefused) {
 TEST_F(HttpsTest, TheGivenCertificateFileIsTrusted) {
   const Certificate served = MakeCertificate({"Teleturniej", "IP:127.0.0.1,DNS:localhost"});
   TlsServer server(served);
-  HttpClient client(Trusting(folder.WritePem("served.pem", served)));
+  HttpClient client(Trusting(folder.Write("served.pem", Pem(served))));
   auto transfer = client.Get(server.Url("/"));
   Finish(client, *transfer);
   ASSERT_TRUE(transfer->Done());
@@ -351,7 +333,7 @@ TEST_F(HttpsTest, EvenWithTheFileTrustedABadCertificateIsRefused) {
     const Certificate served = MakeCertificate(c.served);
     const Certificate trusted = c.trustAnother ? MakeCertificate(c.served) : Certificate{};
     TlsServer server(served);
-    HttpClient client(Trusting(folder.WritePem("trusted.pem", c.trustAnother ? trusted : served)));
+    HttpClient client(Trusting(folder.Write("trusted.pem", Pem(c.trustAnother ? trusted : served))));
     auto transfer = client.Get(server.Url("/"));
     Finish(client, *transfer);
     ASSERT_TRUE(transfer->Done());

@@ -85,18 +85,18 @@ class BankFolder {
   }
 
   std::filesystem::path CategoryFile(std::size_t index) const {
-    return temp.path / "categories" / ("0" + std::to_string(index + 1) + "-kategoria.txt");
+    return temp.Path() / "categories" / ("0" + std::to_string(index + 1) + "-kategoria.txt");
   }
-  std::filesystem::path FinalFile() const { return temp.path / "final" / "01-rozmaitosci.txt"; }
+  std::filesystem::path FinalFile() const { return temp.Path() / "final" / "01-rozmaitosci.txt"; }
 
   void WriteCategory(std::size_t index, const Lines& lines) const { WriteFile(CategoryFile(index), Join(lines)); }
   void WriteFinals(const Lines& lines) const { WriteFile(FinalFile(), Join(lines)); }
 
   bank::Bank Load(bank::Diagnostics& diagnostics, bank::Minimums minimums = {3, 2}) const {
-    return bank::LoadBank(temp.path, minimums, diagnostics);
+    return bank::LoadBank(temp.Path(), minimums, diagnostics);
   }
 
-  const std::filesystem::path& Path() const { return temp.path; }
+  const std::filesystem::path& Path() const { return temp.Path(); }
 
  private:
   TempFolder temp;

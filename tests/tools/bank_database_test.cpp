@@ -50,7 +50,7 @@ bank::Bank LoadGood(const BankFolder& folder) {
 TEST(BankDatabase, TheGoodFolderGivesTheShippedRows) {
   BankFolder folder;
   TempFolder out;
-  const auto file = out.path / "teleturniej.db";
+  const auto file = out.Path() / "teleturniej.db";
   bank::Diagnostics diagnostics;
   ASSERT_TRUE(bank::WriteDatabase(LoadGood(folder), schemaFile, file, diagnostics)) << diagnostics[0].Text();
 
@@ -99,8 +99,8 @@ TEST(BankDatabase, AFailedWriteLeavesTheOldFileAndNoTempFile) {
   for (const auto& c : cases) {
     BankFolder folder;
     TempFolder out;
-    const auto file = out.path / "teleturniej.db";
-    const auto schema = out.path / "schema.sql";
+    const auto file = out.Path() / "teleturniej.db";
+    const auto schema = out.Path() / "schema.sql";
     bankfixture::WriteFile(file, "the database of the last good build");
     if (!c.schema.empty()) bankfixture::WriteFile(schema, c.schema);
 
@@ -109,7 +109,7 @@ TEST(BankDatabase, AFailedWriteLeavesTheOldFileAndNoTempFile) {
     ASSERT_FALSE(diagnostics.empty()) << c.name;
     EXPECT_NE(diagnostics[0].message.find(c.message), std::string::npos) << c.name << ": " << diagnostics[0].Text();
     EXPECT_EQ(ReadFile(file), "the database of the last good build") << c.name;
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out.path), {}), c.schema.empty() ? 1 : 2) << c.name;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out.Path()), {}), c.schema.empty() ? 1 : 2) << c.name;
   }
 }
 
@@ -147,7 +147,7 @@ TEST(VerifyDatabase, RefusesAFileTheGameCannotRelyOn) {
   const bank::Bank loaded = LoadGood(folder);
   for (const auto& c : cases) {
     TempFolder out;
-    const auto file = out.path / "teleturniej.db";
+    const auto file = out.Path() / "teleturniej.db";
     bank::Diagnostics diagnostics;
     ASSERT_TRUE(bank::WriteDatabase(loaded, schemaFile, file, diagnostics));
     bank::Connection(file, bank::Connection::Mode::Create).Run(c.change);
@@ -164,8 +164,8 @@ TEST(ShippedBank, TheRealBankCompiles) {
   const bank::Bank loaded = bank::LoadBank(questionsFolder, bank::shippedMinimums, diagnostics);
   for (const auto& d : diagnostics) ADD_FAILURE() << d.Text();
   TempFolder out;
-  ASSERT_TRUE(bank::WriteDatabase(loaded, schemaFile, out.path / "teleturniej.db", diagnostics));
-  EXPECT_EQ(Rows(out.path / "teleturniej.db", "select count(*) from Questions"),
+  ASSERT_TRUE(bank::WriteDatabase(loaded, schemaFile, out.Path() / "teleturniej.db", diagnostics));
+  EXPECT_EQ(Rows(out.Path() / "teleturniej.db", "select count(*) from Questions"),
             std::vector<std::string>{std::to_string(3 * loaded.categories.size())});
 }
 

@@ -10,13 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <random>
 #include <string>
 
 #include "../../engine/backends/sdl/SdlBackend.h"
 #include "../../engine/backends/sdl/Viewport.h"
+#include "TempFolder.h"
 #include "engine/Element.h"
 #include "engine/Resources.h"
 
@@ -25,31 +24,22 @@ namespace window_testing {
 class TestPictures {
  public:
   TestPictures() {
-    std::random_device random;
-    root = std::filesystem::temp_directory_path() / ("teleturniej-window-" + std::to_string(random()));
-    std::filesystem::create_directories(root / "pictures/test");
+    std::filesystem::create_directories(root.Path() / "pictures/test");
     WritePng("test/red", 0xFFFF0000);
     WritePng("test/white", 0xFFFFFFFF);
-    std::ofstream(root / "pictures/test/blue.svg")
-        << R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10">)"
-        << R"(<rect width="10" height="10" fill="#0000ff"/></svg>)";
+    root.Write("pictures/test/blue.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10">)"
+                                         R"(<rect width="10" height="10" fill="#0000ff"/></svg>)");
   }
-  ~TestPictures() {
-    std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
-  }
-  TestPictures(const TestPictures&) = delete;
-  TestPictures& operator=(const TestPictures&) = delete;
-  const std::filesystem::path& Root() const { return root; }
+  const std::filesystem::path& Root() const { return root.Path(); }
 
  private:
   void WritePng(const std::string& name, Uint32 argb) const {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_FillRect(surface, nullptr, argb);
-    IMG_SavePNG(surface, (root / "pictures" / (name + ".png")).c_str());
+    IMG_SavePNG(surface, (root.Path() / "pictures" / (name + ".png")).c_str());
     SDL_FreeSurface(surface);
   }
-  std::filesystem::path root;
+  TempFolder root;
 };
 
 struct Rgb {

@@ -1,6 +1,7 @@
 // What the window shows: each element kind drawn at its rectangle with its colour, opacity and
 // turn, read back from the renderer; missing pictures as a checker; the layout letterboxed in
 // a window of another shape.
+#include <fstream>
 #include <functional>
 #include <vector>
 

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <vector>
 
 #include "../../engine/backends/sdl/MixerAudioOutput.h"
+#include "TempFolder.h"
 
 namespace {
 
@@ -33,19 +33,12 @@ class MixerTest : public ::testing::Test {
  protected:
   MixerTest() {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    std::random_device random;
-    folder = std::filesystem::temp_directory_path() / ("teleturniej-mixer-" + std::to_string(random()));
-    std::filesystem::create_directories(folder);
-    WriteWav(folder / "cisza.wav");
-    std::ofstream(folder / "zepsuty.ogg") << "OggS but nothing more";
+    WriteWav(folder.Path() / "cisza.wav");
+    folder.Write("zepsuty.ogg", "OggS but nothing more");
   }
-  ~MixerTest() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-  }
-  std::string File(const char* name) const { return (folder / name).string(); }
+  std::string File(const char* name) const { return (folder.Path() / name).string(); }
 
-  std::filesystem::path folder;
+  TempFolder folder;  // outlives the output, which may hold a clip of it
   engine::sdl::MixerAudioOutput output;
 };
 
