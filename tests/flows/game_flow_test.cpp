@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "ConsoleClient.h"
 #include "Database/DataFiles.h"
 #include "Options.h"
 #include "Scripts/Boot/AdScreens.h"
@@ -34,7 +35,7 @@ using platform::Json;
 const std::filesystem::path kAssets = TELETURNIEJ_SOURCE_DIR "/assets";
 const std::filesystem::path kGenerated = TELETURNIEJ_BINARY_DIR "/generated";
 
-class GameFlow : public ::testing::Test {
+class GameFlow : public ::testing::Test, protected ConsoleClient {
  protected:
   void SetUp() override {
     DataFiles::SetDataFolder(data.Path());
@@ -74,20 +75,8 @@ class GameFlow : public ::testing::Test {
     services.reset();
   }
 
-  Json Do(const Json& command) {
-    Json reply = console->Handle(command.dump());
-    EXPECT_TRUE(reply.value("ok", false)) << command.dump() << " -> " << reply.dump();
-    return reply;
-  }
-  std::string Press(const std::string& id) {
-    Json hit = Do({{"press", id}})["hit"];
-    return hit.is_string() ? hit.get<std::string>() : "";
-  }
-  void Tick(double seconds) { Do({{"tick", seconds}}); }
-  bool Visible(const std::string& id) { return Do({{"get", id}})["element"]["visible"].get<bool>(); }
-  Json Game() { return Do({{"state", "GameManager"}})["fields"]; }
-  Json Boot() { return Do({{"state", "BootScene"}})["fields"]; }
-  std::string Scene() { return Do({{"scene", true}})["scene"]; }
+  Json Game() { return Fields("GameManager"); }
+  Json Boot() { return Fields("BootScene"); }
 
   // Ticks in small steps; closes every interstitial that shows and counts them.
   void TickClosingAds(double seconds) {
@@ -127,7 +116,6 @@ class GameFlow : public ::testing::Test {
   std::unique_ptr<AppServices> services;
   std::unique_ptr<engine::App> app;
   std::unique_ptr<AdScreens> screens;
-  std::unique_ptr<engine::DriveConsole> console;
   int adsShown = 0;
   bool rightNotOnA = false;
 };

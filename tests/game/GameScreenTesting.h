@@ -4,7 +4,7 @@
 // console to press, wait and look, as a player would.
 //
 //   GameScreenTest     the app, the console, the controller
-//   console            Do, Press, Tick, Frame, Get, Visible, Text, Picture
+//   console            ConsoleClient's Do, Press, Tick, Get...; State, the controller's fields
 //   set-up             SetProfile, Set
 //   steps of a game    Start, Pick, Buzz, Answer, RightAnswerButton, WrongAnswerButton, Cell
 //   draws              SeedSoThat: a seed under which the controller's next draws pass a test
@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "ConsoleClient.h"
 #include "Database/DataFiles.h"
 #include "Scripts/Gameplay/GameManager.h"
 #include "Scripts/Gameplay/GameplayClasses.h"
@@ -39,7 +40,7 @@ struct Profile {
   std::string avatar = "3";
 };
 
-class GameScreenTest : public ::testing::Test {
+class GameScreenTest : public ::testing::Test, protected ConsoleClient {
  protected:
   void SetUp() override { DataFiles::SetDataFolder(data.Path()); }
 
@@ -76,26 +77,7 @@ class GameScreenTest : public ::testing::Test {
 
   // --- console
 
-  Json Do(const Json& command) {
-    Json reply = console->Handle(command.dump());
-    EXPECT_TRUE(reply.value("ok", false)) << command.dump() << " -> " << reply.dump();
-    return reply;
-  }
-  // The id of the element that took the click, or "" when none did.
-  std::string Press(const std::string& id) {
-    Json hit = Do({{"press", id}})["hit"];
-    return hit.is_string() ? hit.get<std::string>() : "";
-  }
-  void Tick(double seconds) { Do({{"tick", seconds}}); }
-  void Frame(double seconds) { Do({{"frame", seconds}}); }
-  Json Get(const std::string& id) { return Do({{"get", id}})["element"]; }
-  bool Visible(const std::string& id) { return Get(id)["visible"].get<bool>(); }
-  std::string Text(const std::string& id) { return Get(id)["text"].get<std::string>(); }
-  std::string Picture(const std::string& id) {
-    Json picture = Get(id)["picture"];
-    return picture.is_string() ? picture.get<std::string>() : "";
-  }
-  Json State() { return Do({{"state", "GameManager"}})["fields"]; }
+  Json State() { return Fields("GameManager"); }
   void Set(const std::string& field, const Json& value) { Do({{"set", {{"GameManager." + field, value}}}}); }
 
   GameManager& Gm() { return *GameManager::Instance(); }
@@ -176,7 +158,6 @@ class GameScreenTest : public ::testing::Test {
   TempFolder data;
   engine::Registry registry;
   std::unique_ptr<engine::App> app;
-  std::unique_ptr<engine::DriveConsole> console;
 };
 
 }  // namespace game_testing
