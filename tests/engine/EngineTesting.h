@@ -4,7 +4,6 @@
 // app made from those.
 //
 //   FakeBackend     queued input, counted frames, silent audio, letters of half the size
-//   LogCapture      the log's lines while it lives
 //   journal         the behaviours' shared record
 //   test classes    Probe, Wired, Clicker, Waiter, Survivor
 //   AppTest         a test with an app over the layouts it writes
@@ -17,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "LogCapture.h"
 #include "TempFolder.h"
 #include "engine/App.h"
 #include "engine/Backend.h"
@@ -25,7 +25,6 @@
 #include "engine/Scene.h"
 #include "engine/Task.h"
 #include "platform/Json.h"
-#include "platform/Log.h"
 
 namespace engine_testing {
 
@@ -71,35 +70,6 @@ class FakeBackend : public engine::Backend {
 
  private:
   HalfSizeLetters measurer;
-};
-
-// ---------------------------------------------------------------------------------------------
-// LogCapture
-
-class LogCapture {
- public:
-  LogCapture() {
-    platform::SetLogEnabled(true);
-    sink = platform::AddLogSink([this](platform::LogLevel level, std::string_view text) {
-      (level == platform::LogLevel::Error ? errors : infos).emplace_back(text);
-    });
-  }
-  ~LogCapture() { platform::RemoveLogSink(sink); }
-  LogCapture(const LogCapture&) = delete;
-  LogCapture& operator=(const LogCapture&) = delete;
-
-  // Whether an error line contains the words.
-  bool HasError(std::string_view words) const {
-    for (const auto& line : errors)
-      if (line.find(words) != std::string::npos) return true;
-    return false;
-  }
-
-  std::vector<std::string> errors;
-  std::vector<std::string> infos;
-
- private:
-  int sink = -1;
 };
 
 // ---------------------------------------------------------------------------------------------

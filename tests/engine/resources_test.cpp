@@ -11,27 +11,11 @@
 #include <vector>
 
 #include "EngineTesting.h"
-#include "platform/Log.h"
+#include "LogCapture.h"
 
 namespace {
 
 using engine::Resources;
-
-// Collects the error lines written while it lives.
-class LogCapture {
- public:
-  LogCapture() {
-    platform::SetLogEnabled(true);
-    id = platform::AddLogSink([this](platform::LogLevel level, std::string_view text) {
-      if (level == platform::LogLevel::Error) errors.emplace_back(text);
-    });
-  }
-  ~LogCapture() { platform::RemoveLogSink(id); }
-  std::vector<std::string> errors;
-
- private:
-  int id;
-};
 
 std::string FileName(const std::filesystem::path& p) { return p.filename().string(); }
 
@@ -118,10 +102,10 @@ TEST_F(ResourcesTest, EachMissIsLoggedOnce) {
     resources.Font("fonts/hand/Brak");
     resources.Picture("game/kafelek01");
   }
-  ASSERT_EQ(log.errors.size(), 3u);
-  EXPECT_NE(log.errors[0].find("game/brak"), std::string::npos);
-  EXPECT_NE(log.errors[1].find("sounds/brak"), std::string::npos);
-  EXPECT_NE(log.errors[2].find("fonts/hand/Brak"), std::string::npos);
+  ASSERT_EQ(log.ErrorLines().size(), 3u);
+  EXPECT_NE(log.ErrorLines()[0].find("game/brak"), std::string::npos);
+  EXPECT_NE(log.ErrorLines()[1].find("sounds/brak"), std::string::npos);
+  EXPECT_NE(log.ErrorLines()[2].find("fonts/hand/Brak"), std::string::npos);
 }
 
 TEST_F(ResourcesTest, FontsResolveThroughTheMapOrFallBackToTheDefault) {
@@ -150,7 +134,7 @@ TEST_F(ResourcesTest, AMissingFontsMapLeavesTheDefaultFontForEveryName) {
   LogCapture log;
   const Resources resources({first.Path()}, first.Path() / "no-such-map.json");
   EXPECT_EQ(resources.Font("fonts/bold"), resources.DefaultFont());
-  EXPECT_FALSE(log.errors.empty());
+  EXPECT_FALSE(log.ErrorLines().empty());
 }
 
 // The project's map: the eight names the game uses, each an installed font (not the fallback

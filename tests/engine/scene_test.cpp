@@ -407,7 +407,7 @@ TEST_F(SceneMoveTest, TheOldSceneRunsTheRestOfTheFrameThatAsked) {
 }
 
 TEST_F(SceneMoveTest, AFailingLoadIsLoggedAndTheOldSceneStays) {
-  engine_testing::LogCapture log;
+  LogCapture log;
   app->Start();
   Journal().clear();
   for (const char* name : {"broken", "nowhere"}) {
@@ -426,7 +426,7 @@ TEST_F(SceneMoveTest, AFailingLoadIsLoggedAndTheOldSceneStays) {
 }
 
 TEST_F(SceneMoveTest, AFailingLoadInsideAFrameKeepsTheLoopGoing) {
-  engine_testing::LogCapture log;
+  LogCapture log;
   app->Start();
   AskInFrameAt(0.1, "broken", false);
   Frames(2, 0.1);

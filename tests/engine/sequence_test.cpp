@@ -114,7 +114,7 @@ TEST_F(SequenceTest, ASequenceStartedByAnotherRunsItsFirstStepAtOnce) {
 }
 
 TEST_F(SequenceTest, AFailingSequenceIsLoggedAndTheOthersGoOn) {
-  engine_testing::LogCapture log;
+  LogCapture log;
   Scripted& b = Add("a");
   b.StartSequence(FailAfter(0.1));
   b.StartSequence(WaitThenNote(0.2, "other"));
@@ -204,7 +204,7 @@ TEST_F(SequenceTest, ACallMadeByADelayedCallWaitsForALaterFrame) {
 }
 
 TEST_F(SequenceTest, AnUnknownOperationIsLoggedAndNotScheduled) {
-  engine_testing::LogCapture log;
+  LogCapture log;
   Add("a").Invoke("Missing", 0.1);
   Frames(2, 0.1);
   EXPECT_TRUE(log.HasError("Missing"));
