@@ -11,26 +11,6 @@
 
 namespace settingsdb {
 
-// A settings row as a freshly shipped file holds it.
-inline Settings ShippedRow() {
-  Settings s;
-  s.Id = 1;
-  s.Rodo = 0;
-  s.Version = 2;
-  s.QVersion = 1;
-  s.IsSound = 1;
-  s.Lang = "pl";
-  s.Total_score = 0;
-  s.User_name = "-";
-  s.User_username = "-";
-  s.User_avatar = "-";
-  s.User_gender = "-";
-  s.User_id = "-";
-  s.Day = "-";
-  s.IsPopup = 0;
-  return s;
-}
-
 inline void WriteDatabase(const std::filesystem::path& file, const Settings& s) {
   std::filesystem::create_directories(file.parent_path());
   std::ofstream(file, std::ios::binary | std::ios::trunc).close();  // an empty file is an empty database

@@ -22,6 +22,7 @@
 #include "Scripts/Classes.h"
 #include "Scripts/Menu/MenuManager.h"
 #include "SettingsDatabase.h"
+#include "ShippedSettings.h"
 #include "TempFolder.h"
 #include "engine/App.h"
 #include "engine/Backend.h"
@@ -58,7 +59,7 @@ class BootRun : public ::testing::Test {
   }
 
   // Starts the app on a working copy holding the given settings row.
-  void Start(Options options, Settings row = settingsdb::ShippedRow()) {
+  void Start(Options options, Settings row = ShippedSettings()) {
     options.drive = true;
     settingsdb::WriteDatabase(DataFiles::WorkingDatabase(), row);
     services = MakeAppServices(options, temp.Path());
@@ -242,7 +243,7 @@ TEST_F(BootRun, AcceptedFormLeavesTheScreenAndConsentIsObtained) {
 // --- music ----------------------------------------------------------------------------------
 
 TEST_F(BootRun, MusicSwitchedOffPlaysNothing) {
-  Settings row = settingsdb::ShippedRow();
+  Settings row = ShippedSettings();
   row.IsSound = 0;
   Start(NoFormNeeded(), row);
   TickTo(2);

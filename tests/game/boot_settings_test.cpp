@@ -13,6 +13,7 @@
 #include "Database/DataFiles.h"
 #include "Scripts/Boot/BootScene.h"
 #include "SettingsDatabase.h"
+#include "ShippedSettings.h"
 #include "TempFolder.h"
 
 namespace {
@@ -77,7 +78,7 @@ const ReadCase kReads[] = {
 class SettingsReads : public SettingsRow, public ::testing::WithParamInterface<ReadCase> {};
 
 TEST_P(SettingsReads, AnswerFromTheStoredRow) {
-  Settings row = settingsdb::ShippedRow();
+  Settings row = ShippedSettings();
   GetParam().store(row);
   Open(row);
   EXPECT_EQ(GetParam().read(*boot), GetParam().expected);
@@ -89,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(Settings, SettingsReads, ::testing::ValuesIn(kReads),
 // --- writes ---------------------------------------------------------------------------------
 
 Settings WithProfile() {
-  Settings s = settingsdb::ShippedRow();
+  Settings s = ShippedSettings();
   s.Rodo = 1;
   s.Version = 3;
   s.QVersion = 5;
@@ -143,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(Settings, SettingsWrites, ::testing::ValuesIn(kWrites),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsRow, SoundSwitchReadsBackWhatWasStored) {
-  Open(settingsdb::ShippedRow());
+  Open(ShippedSettings());
   boot->SetSound(0);
   EXPECT_FALSE(boot->GetSound());
   boot->SetSound(false);  // in memory only: the stored switch stays off
@@ -156,7 +157,7 @@ TEST_F(SettingsRow, SoundSwitchReadsBackWhatWasStored) {
 // --- no cache -------------------------------------------------------------------------------
 
 TEST_F(SettingsRow, WritesThroughAnotherConnectionAreSeenByTheNextRead) {
-  Settings row = settingsdb::ShippedRow();
+  Settings row = ShippedSettings();
   row.Total_score = 100;
   Open(row);
   EXPECT_EQ(boot->GetScore(), "100");  // the service object's connection has read the row once

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Database/Model/Settings.h"
+#include "ShippedSettings.h"
 
 namespace upgradefiles {
 
@@ -74,17 +75,6 @@ inline std::string Quote(const std::string& text) {
   std::string quoted = "'";
   for (char c : text) quoted += c == '\'' ? std::string("''") : std::string(1, c);
   return quoted + "'";
-}
-
-inline Settings ShippedSettings() {
-  Settings s;
-  s.Id = 1;
-  s.Version = 2;
-  s.QVersion = 1;
-  s.IsSound = 1;
-  s.Lang = "pl";
-  s.User_name = s.User_username = s.User_avatar = s.User_gender = s.User_id = s.Day = "-";
-  return s;
 }
 
 struct DatabaseSpec {
