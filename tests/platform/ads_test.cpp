@@ -30,18 +30,31 @@ std::string Clock(double now) {
   return text;
 }
 
-// Runs a script's commands; "step T" moves the clock, every other command is the SDK's.
-template <class Run>
-void Play(const std::vector<std::string>& script, double& now, Run run) {
-  for (const std::string& command : script) {
-    if (command.rfind("step ", 0) == 0) {
-      now = std::stod(command.substr(5));
-      run("step");
-    } else {
-      run(command);
+// Runs a script's commands against an SDK and records what the SDK tells it, each event at its
+// time; "step T" moves the clock and steps the SDK, every other command is the player's.
+class ScriptPlayer {
+ public:
+  virtual ~ScriptPlayer() = default;
+
+  Events Run(const std::vector<std::string>& script) {
+    for (const std::string& command : script) {
+      if (command.rfind("step ", 0) == 0) {
+        now = std::stod(command.substr(5));
+        Do("step");
+      } else {
+        Do(command);
+      }
     }
+    return events;
   }
-}
+
+ protected:
+  virtual void Do(const std::string& command) = 0;
+  void Note(const std::string& what) { events.push_back(Clock(now) + " " + what); }
+
+  double now = 0;
+  Events events;
+};
 
 // ---- advertising ----
 
@@ -53,17 +66,12 @@ struct AdCase {
 };
 
 // Holds the ad last loaded, as the app does, and records what the SDK tells it.
-class AdPlayer {
+class AdPlayer : public ScriptPlayer {
  public:
   explicit AdPlayer(SimulatedAdvertising::Mode mode) : sdk(mode) {}
 
-  Events Run(const std::vector<std::string>& script) {
-    Play(script, now, [this](const std::string& command) { Do(command); });
-    return events;
-  }
-
  private:
-  void Do(const std::string& command) {
+  void Do(const std::string& command) override {
     if (command == "step")
       sdk.Step(now);
     else if (command == "init")
@@ -95,12 +103,8 @@ class AdPlayer {
                          });
   }
 
-  void Note(const std::string& what) { events.push_back(Clock(now) + " " + what); }
-
   SimulatedAdvertising sdk;
   std::shared_ptr<InterstitialAd> ad;
-  double now = 0;
-  Events events;
 };
 
 TEST(SimulatedAdvertisingTest, Timelines) {
@@ -218,18 +222,13 @@ struct ConsentCase {
   Events events;
 };
 
-class ConsentPlayer {
+class ConsentPlayer : public ScriptPlayer {
  public:
   ConsentPlayer(const std::filesystem::path& store, const ConsentCase& c)
       : sdk(store, c.initial, c.formLoadSeconds, c.updateFails) {}
 
-  Events Run(const std::vector<std::string>& script) {
-    Play(script, now, [this](const std::string& command) { Do(command); });
-    return events;
-  }
-
  private:
-  void Do(const std::string& command) {
+  void Do(const std::string& command) override {
     if (command == "step")
       sdk.Step(now);
     else if (command == "update")
@@ -266,12 +265,8 @@ class ConsentPlayer {
     return "?";
   }
 
-  void Note(const std::string& what) { events.push_back(Clock(now) + " " + what); }
-
   SimulatedConsent sdk;
   std::shared_ptr<ConsentForm> form;
-  double now = 0;
-  Events events;
 };
 
 TEST(SimulatedConsentTest, Timelines) {
