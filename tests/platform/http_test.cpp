@@ -10,8 +10,11 @@
 
 #include <cstdlib>
 
+#include "HttpTesting.h"
 #include "LoopbackServer.h"
 
+using http_testing::Finish;
+using http_testing::UnsetProxies;
 using platform::FormFields;
 using platform::HttpClient;
 using platform::HttpOutcome;
@@ -32,20 +35,11 @@ LoopbackServer::Reply Answer(const LoopbackServer::Request& request) {
   return {0, "", true};  // no reply ever comes
 }
 
-// Steps the client until the transfer is done; each pass blocks in curl's poll, never sleeps.
-void Finish(HttpClient& client, const HttpTransfer& transfer) {
-  for (int pass = 0; pass < 300 && !transfer.Done(); ++pass) {
-    client.Step();
-    if (!transfer.Done()) client.Wait(100);
-  }
-}
-
 class HttpTest : public testing::Test {
  protected:
   void SetUp() override {
     // The loopback server is reached directly, whatever the environment says of proxies.
-    for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
-      unsetenv(name);
+    UnsetProxies();
   }
 
   LoopbackServer server{Answer};

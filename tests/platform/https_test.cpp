@@ -31,13 +31,15 @@
 #include <string>
 #include <thread>
 
+#include "HttpTesting.h"
 #include "TempFolder.h"
 #include "platform/Http.h"
 
+using http_testing::Finish;
+using http_testing::UnsetProxies;
 using platform::HttpClient;
 using platform::HttpOutcome;
 using platform::HttpSettings;
-using platform::HttpTransfer;
 
 namespace {
 
@@ -262,22 +264,13 @@ class TlsServer {
 // ---------------------------------------------------------------------------------------------
 // checks
 
-// Steps the client until the transfer is done; each pass blocks in curl's poll, never sleeps.
-void Finish(HttpClient& client, const HttpTransfer& transfer) {
-  for (int pass = 0; pass < 300 && !transfer.Done(); ++pass) {
-    client.Step();
-    if (!transfer.Done()) client.Wait(100);
-  }
-}
-
 class HttpsTest : public testing::Test {
  protected:
   void SetUp() override {
     // The loopback server is reached directly, and only the given file or the system's
     // certificates are trusted, whatever the environment says.
-    for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY",
-                             "SSL_CERT_FILE", "SSL_CERT_DIR", "CURL_CA_BUNDLE"})
-      unsetenv(name);
+    UnsetProxies();
+    for (const char* name : {"SSL_CERT_FILE", "SSL_CERT_DIR", "CURL_CA_BUNDLE"}) unsetenv(name);
   }
 
   static HttpSettings Trusting(const std::filesystem::path& caFile) {
