@@ -65,6 +65,8 @@ class WindowTest : public ::testing::Test {
     engine::BackendConfig config;
     config.screenWidth = width;
     config.screenHeight = height;
+    // The desktop's size, as a busy virtual display reports it, must not shrink the window.
+    config.fitToDesktop = false;
     ASSERT_TRUE(backend.Init(config, resources)) << "the window tests need a display (scripts/test gives Xvfb)";
     int w = 0, h = 0;
     SDL_GetWindowSize(backend.Window(), &w, &h);

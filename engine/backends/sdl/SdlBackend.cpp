@@ -26,7 +26,7 @@ constexpr float kDesktopShare = 0.92f;
 SDL_Point WindowSize(const BackendConfig& config) {
   SDL_Point size{std::max(config.screenWidth, 1), std::max(config.screenHeight, 1)};
   SDL_Rect desktop;
-  if (SDL_GetDisplayUsableBounds(0, &desktop) != 0) return size;
+  if (!config.fitToDesktop || SDL_GetDisplayUsableBounds(0, &desktop) != 0) return size;
   const float fit = std::min({1.0f, desktop.w * kDesktopShare / size.x, desktop.h * kDesktopShare / size.y});
   if (fit < 1) size = {static_cast<int>(size.x * fit), static_cast<int>(size.y * fit)};
   return size;

@@ -43,6 +43,9 @@ struct BackendConfig {
   int screenWidth = 720;
   int screenHeight = 1280;
   std::string title = "Teleturniej";
+  // The window shrinks, keeping its shape, to fit a smaller desktop; tests that need the exact
+  // size turn this off.
+  bool fitToDesktop = true;
 };
 
 class Backend {
