@@ -116,7 +116,9 @@ void DriveConsole::AddBuiltInCommands() {
 
   // Input.
   commands["press"] = [this](const Json& c) {
+    // A part without an id (a panel's backdrop) is named by the nearest element above it with one.
     Element* hit = app.Click(FindElement(c["press"]).WorldPosition());
+    while (hit && hit->Id().empty()) hit = hit->Parent();
     return Json{{"hit", hit ? Json(hit->Id()) : Json()}};
   };
   commands["key"] = [this](const Json& c) {

@@ -26,7 +26,10 @@ const char* menuLayout = R"([
   {"id": "smooth", "kind": "slider", "rect": [0, -400, 400, 40]},
   {"id": "sound", "kind": "toggle", "rect": [0, -500, 60, 60]},
   {"id": "login", "kind": "input", "limit": 5, "rect": [0, -600, 300, 60]},
-  {"id": "rows", "kind": "list", "template": {"id": "cell", "kind": "text"}}
+  {"id": "rows", "kind": "list", "template": {"id": "cell", "kind": "text"}},
+  {"id": "veil", "kind": "group", "active": false, "rect": [0, -600, 720, 100], "children": [
+    {"kind": "image", "clicks": true, "rect": [0, 0, 720, 100]}
+  ]}
 ])";
 
 class ConsoleTest : public engine_testing::AppTest {
@@ -125,6 +128,9 @@ TEST_F(ConsoleTest, PressClicksTheElementsCentreAndNamesWhatTookIt) {
   EXPECT_EQ(SendOk({{"press", "play"}})["hit"], "shield");
   EXPECT_EQ(SendOk({{"press", "title"}})["hit"], "shield");
   EXPECT_EQ(Journal().size(), 2u);
+  // A part without an id of its own is named by the nearest element above it that has one.
+  app->ActiveScene().Find("veil")->SetActive(true);
+  EXPECT_EQ(SendOk({{"press", "login"}})["hit"], "veil");
 }
 
 TEST_F(ConsoleTest, BackGoesDownInTheNextFrameOnly) {
@@ -196,7 +202,7 @@ TEST_F(ConsoleTest, GetOnAListListsItsRowsInOrder) {
 TEST_F(ConsoleTest, DumpIsTheWholeTreeOfTheScene) {
   Json root = SendOk({{"dump", true}})["element"];
   EXPECT_EQ(root["name"], "menu");
-  EXPECT_EQ(root["children"].size(), 8u);
+  EXPECT_EQ(root["children"].size(), 9u);
   EXPECT_EQ(root["children"][1]["children"][1]["id"], "play");
 }
 
