@@ -5,7 +5,8 @@
 // automation console and tests (loads that complete after a delay or fail, an interstitial
 // that covers the screen until closed, a consent form that shows until accepted).
 //
-// Completion handlers always run on the thread that drives the screens, from Step().
+// Completion handlers always run on the thread that drives the screens: from Step(), or at once
+// for what the user does (closing an ad, accepting the form).
 #include <functional>
 #include <memory>
 #include <optional>

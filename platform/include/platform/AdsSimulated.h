@@ -57,7 +57,7 @@ class SimulatedAdvertising final : public AdvertisingSdk {
   void Step(double now) override;
 
   bool IsShowing() const;
-  // The user closes the ad on screen; its closed handler runs at the next Step.
+  // The user closes the ad on screen; its closed handler runs at once.
   void CloseShowing();
   // "showing", "loaded" (an ad handed out is held and not destroyed) or "none".
   std::string State() const;
@@ -94,7 +94,7 @@ class SimulatedConsent final : public ConsentSdk {
 
   bool IsFormShowing() const;
   // The user accepts in the form on screen: consent is obtained and stored, and the form's
-  // dismissal handler runs at the next Step with no error.
+  // dismissal handler runs at once with no error.
   void AcceptShowing();
   // "showing", "loaded" (a form handed out is still held) or "none".
   std::string FormState() const;
