@@ -280,19 +280,23 @@ class HttpsTest : public testing::Test {
   TempFolder folder;
 };
 
+// The server was reached and the client stopped in the handshake: no request, no reply.
+void ExpectRefusedInTheHandshake(const platform::HttpTransfer& transfer, const TlsServer& server) {
+  ASSERT_TRUE(transfer.Done());
+  EXPECT_EQ(transfer.Result().outcome, HttpOutcome::ConnectionError);
+  EXPECT_TRUE(transfer.Result().body.empty());
+  EXPECT_FALSE(transfer.Result().error.empty());
+  EXPECT_EQ(server.Connections(), 1);
+  EXPECT_EQ(server.Requests(), 0);
+}
+
 TEST_F(HttpsTest, ACertificateThatNobodyVouchesForIsRefused) {
   const Certificate served = MakeCertificate({"Teleturniej", "IP:127.0.0.1,DNS:localhost"});
   TlsServer server(served);
   HttpClient client;  // the system's certificates
   auto transfer = client.Get(server.Url("/"));
   Finish(client, *transfer);
-  ASSERT_TRUE(transfer->Done());
-  EXPECT_EQ(transfer->Result().outcome, HttpOutcome::ConnectionError);
-  EXPECT_TRUE(transfer->Result().body.empty());
-  EXPECT_FALSE(transfer->Result().error.empty());
-  // The server was reached and the client stopped in the handshake.
-  EXPECT_EQ(server.Connections(), 1);
-  EXPECT_EQ(server.Requests(), 0);
+  ExpectRefusedInTheHandshake(*transfer, server);
 }
 
 TEST_F(HttpsTest, TheGivenCertificateFileIsTrusted) {
@@ -329,12 +333,7 @@ TEST_F(HttpsTest, EvenWithTheFileTrustedABadCertificateIsRefused) {
     HttpClient client(Trusting(folder.Write("trusted.pem", Pem(c.trustAnother ? trusted : served))));
     auto transfer = client.Get(server.Url("/"));
     Finish(client, *transfer);
-    ASSERT_TRUE(transfer->Done());
-    EXPECT_EQ(transfer->Result().outcome, HttpOutcome::ConnectionError);
-    EXPECT_TRUE(transfer->Result().body.empty());
-    EXPECT_FALSE(transfer->Result().error.empty());
-    EXPECT_EQ(server.Connections(), 1);
-    EXPECT_EQ(server.Requests(), 0);
+    ExpectRefusedInTheHandshake(*transfer, server);
   }
 }
 
