@@ -269,6 +269,8 @@ class GameManager : public engine::Behaviour {
  private:
   // The countdown's checks, once per frame while it runs.
   void RunTimerChecks();
+  // A new stage (200, or 300 for the final) is announced and waits for the START press.
+  void AwaitStart(int nextStage, const std::string& announcement);
   // Shows a UI group faded in from transparent over the given time.
   static void FadeIn(engine::Element& group, double seconds);
   // Fades an element out and deactivates it when the fade completes.

@@ -12,19 +12,8 @@
 
 void GameManager::ShowFinal() {
   HideBlockers();
-  grzybek->SetEnabled(true);
   blockerGrzybek->SetActive(false);
-  currentChooser = 0;
-  stage = 300;
-  questionCounter = 0;
-  gameStage = "START";
-  startCloud->SetActive(true);
-  textStart->SetActive(true);
-  textGrzybek->SetText("START");
-  textStart->SetText("Rozpoczynamy finał!");
-  ClearLight();
-  FadeIn(*canvasGrzybek, 0.3);
-  canvasCategory->SetActive(false);
+  AwaitStart(300, "Rozpoczynamy finał!");
 }
 
 void GameManager::ShowFinalFinal() {

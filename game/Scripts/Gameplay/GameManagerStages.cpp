@@ -1,7 +1,7 @@
 // GameManager: the second stage, the advertisement breaks inside a game, and the two result
 // panels. The moments at which they come are set by ShowCategory and the final round.
 //
-//   ShowStageTwo           the second stage waits for the START press
+//   ShowStageTwo           the second stage waits for the START press (AwaitStart)
 //   ShowAdLoader, ShowAd   a break: the cover, then the interstitial when one is ready
 //   ShowGameOver, ShowWin  the result panels
 #include <string>
@@ -10,16 +10,18 @@
 #include "Scripts/Gameplay/GameManager.h"
 #include "engine/Tween.h"
 
-void GameManager::ShowStageTwo() {
-  currentChooser = 0;
-  stage = 200;
+void GameManager::ShowStageTwo() { AwaitStart(200, "Rozpoczynamy drugi etap!"); }
+
+void GameManager::AwaitStart(int nextStage, const std::string& announcement) {
+  currentChooser = 0;  // the user picks the first cell
+  stage = nextStage;
   questionCounter = 0;
   gameStage = "START";
   startCloud->SetActive(true);
   textStart->SetActive(true);
   grzybek->SetEnabled(true);
   textGrzybek->SetText("START");
-  textStart->SetText("Rozpoczynamy drugi etap!");
+  textStart->SetText(announcement);
   ClearLight();
   FadeIn(*canvasGrzybek, 0.3);
   canvasCategory->SetActive(false);
