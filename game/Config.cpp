@@ -1,5 +1,7 @@
 #include "Config.h"
 
+#include "platform/ScoreSignature.h"
+
 namespace Config {
 namespace {
 
@@ -8,7 +10,15 @@ std::string& ServiceBase() {
   return address;
 }
 
+std::int32_t& Multiplier() {
+  static std::int32_t multiplier = platform::builtInSignatureMultiplier;
+  return multiplier;
+}
+
 }  // namespace
+
+std::int32_t SignatureMultiplier() { return Multiplier(); }
+void SetSignatureMultiplier(std::int32_t multiplier) { Multiplier() = multiplier; }
 
 const std::string& ServiceBaseAddress() { return ServiceBase(); }
 void SetServiceBaseAddress(std::string address) { ServiceBase() = std::move(address); }

@@ -1,6 +1,8 @@
 #pragma once
-// The app's settings. There is no configuration file: the values are built in, and only the
-// score service's base address can be changed at start (--service).
+// The app's settings. There is no configuration file: the values are built in; the score
+// service's address, the CA certificates trusted for it and the submission's signature
+// multiplier can be changed at start (--service, --service-ca, --signature-multiplier).
+#include <cstdint>
 #include <string>
 
 namespace Config {
@@ -8,6 +10,10 @@ namespace Config {
 // Scheme and host of the score service; every endpoint path is appended to it unchanged.
 const std::string& ServiceBaseAddress();
 void SetServiceBaseAddress(std::string address);
+
+// The multiplier of a won game's signature, shared with the score service.
+std::int32_t SignatureMultiplier();
+void SetSignatureMultiplier(std::int32_t multiplier);
 
 // The app's interstitial ad unit, in the form the advertising SDK gives ad units: the prefix
 // "ad-unit-", the 16-digit publisher number, a slash and the 10-digit unit number.

@@ -73,6 +73,17 @@ const std::map<std::string, ValueReader>& ValueOptions() {
          o.service = v;
          return "";
        }},
+      {"--service-ca",
+       [](const std::string& v, Options& o) -> std::string {
+         if (v.empty()) return "--service-ca needs a file of CA certificates";
+         o.serviceCa = v;
+         return "";
+       }},
+      {"--signature-multiplier",
+       [](const std::string& v, Options& o) -> std::string {
+         o.signatureMultiplier = ParseNumber<std::int32_t>(v);
+         return o.signatureMultiplier ? "" : "--signature-multiplier needs a 32-bit whole number, not '" + v + "'";
+       }},
       {"--ads",
        [](const std::string& v, Options& o) -> std::string {
          if (v == "none") o.ads = SimulatedAds::None;
@@ -157,6 +168,8 @@ const char* OptionsUsage() {
          "  --screen WxH                screen size in pixels (720x1280)\n"
          "  --clock UNIX                wall clock at start, in Unix seconds\n"
          "  --service URL               score service base address\n"
+         "  --service-ca FILE           CA certificates trusted for the score service instead of the system's\n"
+         "  --signature-multiplier N    multiplier of the score submission's signature, shared with the service\n"
          "  --ads none|ready|broken     simulated advertising: no ads, ads that show, ads that fail to show\n"
          "  --consent STATUS            stored consent at start: obtained, required, not-required, unknown\n"
          "  --consent-form none|SECONDS no consent form, or one that loads in that many seconds (0.3)\n"

@@ -23,6 +23,8 @@ struct Options {
   int screenHeight = 1280;
   std::optional<std::int64_t> clock;
   std::optional<std::string> service;
+  std::optional<std::filesystem::path> serviceCa;
+  std::optional<std::int32_t> signatureMultiplier;
   std::optional<SimulatedAds> ads;
   std::optional<platform::ads::ConsentStatus> consent;
   // Outer: whether the option was given; inner: seconds of the form's load, none for no form.

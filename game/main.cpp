@@ -36,6 +36,7 @@ engine::AppConfig MakeAppConfig(const Options& options) {
   config.seed = options.seed;
   config.wallClockStart = options.clock;
   config.steppedClock = options.drive;
+  if (options.serviceCa) config.web.caFile = options.serviceCa->string();
   return config;
 }
 
@@ -63,6 +64,7 @@ int Run(const Options& options) {
     return 1;
   }
   if (options.service) Config::SetServiceBaseAddress(*options.service);
+  if (options.signatureMultiplier) Config::SetSignatureMultiplier(*options.signatureMultiplier);
 
   // The services outlive the app, whose frames step them.
   std::unique_ptr<AppServices> services = MakeAppServices(options, DataFiles::DataFolder());

@@ -42,7 +42,8 @@ App::App(AppConfig config, std::unique_ptr<Backend> backend, const Registry& reg
       registry(registry),
       scenes(std::move(scenes)),
       resources(std::move(resources)),
-      browser(std::move(browser)) {
+      browser(std::move(browser)),
+      web(this->config.web) {
   if (current) throw std::logic_error("an app is already running");
   if (!this->browser) this->browser = std::make_unique<platform::RecordingBrowser>();
   if (!this->backend->Init(this->config.screen, this->resources)) throw std::runtime_error("the backend did not start");

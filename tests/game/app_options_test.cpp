@@ -32,6 +32,9 @@ const GoodCase kGood[] = {
     {"NegativeClock", {"--clock", "-86400"}, [](const Options& o) { return o.clock == -86400; }},
     {"Service", {"--service", "http://127.0.0.1:8080"},
      [](const Options& o) { return o.service == "http://127.0.0.1:8080"; }},
+    {"ServiceCa", {"--service-ca", "/tmp/ca.pem"}, [](const Options& o) { return o.serviceCa == "/tmp/ca.pem"; }},
+    {"NegativeSignatureMultiplier", {"--signature-multiplier", "-2147483648"},
+     [](const Options& o) { return o.signatureMultiplier == -2147483648LL; }},
     // Any ads or consent option brings in the simulated SDKs, in the window too.
     {"AdsAloneSimulates", {"--ads", "broken"},
      [](const Options& o) { return o.ads == SimulatedAds::Broken && !o.drive && o.UsesSimulatedSdks(); }},
@@ -76,6 +79,8 @@ const BadCase kBad[] = {
     {"Clock", {"--clock", "jutro"}, "--clock needs Unix seconds, not 'jutro'"},
     {"ServiceWithoutScheme", {"--service", "wyniki.example"},
      "--service needs an http:// or https:// address, not 'wyniki.example'"},
+    {"SignatureMultiplierTooLarge", {"--signature-multiplier", "2147483648"},
+     "--signature-multiplier needs a 32-bit whole number, not '2147483648'"},
     {"Ads", {"--ads", "always"}, "--ads is none, ready or broken, not 'always'"},
     {"Consent", {"--consent", "yes"}, "--consent is obtained, required, not-required or unknown, not 'yes'"},
     {"NegativeFormSeconds", {"--consent-form", "-0.5"}, "--consent-form is none or a number of seconds, not '-0.5'"},

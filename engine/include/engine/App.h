@@ -48,6 +48,7 @@ struct AppConfig {
   std::optional<std::uint64_t> seed;            // every generator's seed; else unpredictable
   std::optional<std::int64_t> wallClockStart;   // Unix seconds at start; else the real time
   bool steppedClock = false;                    // time moves only when told
+  platform::HttpSettings web;                   // the web client's time-outs and trusted CAs
 };
 
 class App {
