@@ -15,11 +15,11 @@ void BM_DatabaseUpgrade(benchmark::State& state) {
   const auto working = temp.Path() / "data" / "teleturniej.db";
   std::filesystem::create_directories(working.parent_path());
 
-  upgradefiles::DatabaseSpec shippedSpec;
-  shippedSpec.questionMarks = upgradefiles::EveryNth(300, 300);
-  shippedSpec.finalMarks = upgradefiles::EveryNth(100, 100);
-  upgradefiles::WriteDatabase(shipped, shippedSpec);
-  upgradefiles::DatabaseSpec oldSpec;
+  upgradefiles::DatabaseContents shippedContents;
+  shippedContents.questionMarks = upgradefiles::EveryNth(300, 300);
+  shippedContents.finalMarks = upgradefiles::EveryNth(100, 100);
+  upgradefiles::WriteDatabase(shipped, shippedContents);
+  upgradefiles::DatabaseContents oldSpec;
   oldSpec.settings.Version = 1;
   oldSpec.settings.User_name = "Anna";
   oldSpec.questionMarks = upgradefiles::EveryNth(300, 2);

@@ -301,25 +301,25 @@ class SceneLoader {
     if (!layout.is_object() || !layout.contains("elements") || !layout["elements"].is_array())
       throw LayoutError(file + ": a layout is an object with an \"elements\" list");
     auto scene = std::make_unique<Scene>(std::move(name), buildIndex);
-    std::vector<BehaviourPlacement> specs;
+    std::vector<BehaviourPlacement> placements;
     std::size_t position = 0;
     for (const Json& item : layout["elements"])
-      scene->Root().AddChild(Build(item, "elements[" + std::to_string(position++) + "]", specs, true));
+      scene->Root().AddChild(Build(item, "elements[" + std::to_string(position++) + "]", placements, true));
     scene->IndexIds();
     std::vector<Behaviour*> made;
-    for (const auto& placement : specs) made.push_back(&scene->AddBehaviour(MakeBehaviour(placement), *placement.host, placement.className));
-    for (std::size_t i = 0; i < specs.size(); ++i) {
+    for (const auto& placement : placements) made.push_back(&scene->AddBehaviour(MakeBehaviour(placement), *placement.host, placement.className));
+    for (std::size_t i = 0; i < placements.size(); ++i) {
       try {
-        WireOne(*made[i], specs[i], *specs[i].host, [&scene](const std::string& id) { return scene->Find(id); });
+        WireOne(*made[i], placements[i], *placements[i].host, [&scene](const std::string& id) { return scene->Find(id); });
       } catch (const WiringError& e) {
-        throw WiringError(specs[i].where + ": " + e.what());
+        throw WiringError(placements[i].where + ": " + e.what());
       }
     }
     return scene;
   }
 
  private:
-  std::unique_ptr<Element> Build(const Json& object, const std::string& path, std::vector<BehaviourPlacement>& specs,
+  std::unique_ptr<Element> Build(const Json& object, const std::string& path, std::vector<BehaviourPlacement>& placements,
                                  bool sceneLevel) {
     if (!object.is_object()) throw LayoutError(file + ": " + path + ": an element is an object");
     std::string id = object.contains("id") && object["id"].is_string() ? object["id"].get<std::string>() : "";
@@ -346,15 +346,15 @@ class SceneLoader {
     element->SetTakesClicks(keys.Flag("clicks", element->TakesClicks()));
     ReadOwnKeys(*element, keys);
 
-    ReadBehaviours(*element, keys, specs);
+    ReadBehaviours(*element, keys, placements);
     std::size_t position = 0;
     for (const Json& child : keys.Array("children"))
-      element->AddChild(Build(child, path + ".children[" + std::to_string(position++) + "]", specs, sceneLevel));
+      element->AddChild(Build(child, path + ".children[" + std::to_string(position++) + "]", placements, sceneLevel));
     if (keys.Has("template")) ReadTemplate(static_cast<ScrollList&>(*element), keys.Raw("template"), path);
     return element;
   }
 
-  void ReadBehaviours(Element& host, const ElementKeys& keys, std::vector<BehaviourPlacement>& specs) {
+  void ReadBehaviours(Element& host, const ElementKeys& keys, std::vector<BehaviourPlacement>& placements) {
     for (const Json& entry : keys.Array("behaviours")) {
       if (!entry.is_object() || !entry.contains("class") || !entry["class"].is_string())
         keys.Fail("each behaviour is {\"class\": NAME, \"refs\": {...}}");
@@ -370,7 +370,7 @@ class SceneLoader {
                      });
       if (!refsFit) keys.Fail("'refs' maps field names to ids (or lists of ids)");
       std::string className = entry["class"].get<std::string>();
-      specs.push_back({&host, className, std::move(refs), keys.Where() + ": " + className});
+      placements.push_back({&host, className, std::move(refs), keys.Where() + ": " + className});
     }
   }
 

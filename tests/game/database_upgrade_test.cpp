@@ -18,14 +18,14 @@
 namespace {
 
 using DatabaseUpgrade::Step;
-using upgradefiles::DatabaseSpec;
+using upgradefiles::DatabaseContents;
 using upgradefiles::EveryNth;
 
 class UpgradeFolder {
  public:
-  UpgradeFolder(const DatabaseSpec& old, const DatabaseSpec& shippedSpec) {
+  UpgradeFolder(const DatabaseContents& old, const DatabaseContents& shippedContents) {
     std::filesystem::create_directories(working.parent_path());
-    upgradefiles::WriteDatabase(shipped, shippedSpec);
+    upgradefiles::WriteDatabase(shipped, shippedContents);
     upgradefiles::WriteDatabase(working, old);
   }
 
@@ -62,22 +62,22 @@ Settings OldSettings() {
   return s;
 }
 
-DatabaseSpec Old(std::vector<int> finalMarks, std::vector<int> questionMarks) {
-  DatabaseSpec spec;
-  spec.settings = OldSettings();
-  spec.finalMarks = std::move(finalMarks);
-  spec.questionMarks = std::move(questionMarks);
-  spec.cellQuestion = 7;  // a board in play, which the shipped file's cells replace
-  spec.tag = "old";
-  return spec;
+DatabaseContents Old(std::vector<int> finalMarks, std::vector<int> questionMarks) {
+  DatabaseContents contents;
+  contents.settings = OldSettings();
+  contents.finalMarks = std::move(finalMarks);
+  contents.questionMarks = std::move(questionMarks);
+  contents.cellQuestion = 7;  // a board in play, which the shipped file's cells replace
+  contents.tag = "old";
+  return contents;
 }
 
-DatabaseSpec Shipped(std::vector<int> finalMarks, std::vector<int> questionMarks) {
-  DatabaseSpec spec;
-  spec.settings.QVersion = 3;
-  spec.finalMarks = std::move(finalMarks);
-  spec.questionMarks = std::move(questionMarks);
-  return spec;
+DatabaseContents Shipped(std::vector<int> finalMarks, std::vector<int> questionMarks) {
+  DatabaseContents contents;
+  contents.settings.QVersion = 3;
+  contents.finalMarks = std::move(finalMarks);
+  contents.questionMarks = std::move(questionMarks);
+  return contents;
 }
 
 std::vector<int> Concat(std::vector<int> first, const std::vector<int>& second, std::size_t from) {
@@ -102,8 +102,8 @@ std::vector<std::string> ShippedContent(const std::filesystem::path& file) {
 
 struct CarryCase {
   const char* name;
-  DatabaseSpec old;
-  DatabaseSpec shipped;
+  DatabaseContents old;
+  DatabaseContents shipped;
   std::string settings;  // the settings row afterwards
   std::vector<int> finalMarks;
   std::vector<int> questionMarks;
@@ -120,12 +120,12 @@ std::vector<CarryCase> CarryCases() {
                      oldQuestions});
   }
   {
-    DatabaseSpec old = Old({1}, {1, 1, 1});
+    DatabaseContents old = Old({1}, {1, 1, 1});
     old.settings.IsSound = 1;
     old.settings.Total_score = 0;
     old.settings.User_name = old.settings.User_username = old.settings.User_avatar = old.settings.User_gender =
         old.settings.User_id = old.settings.Day = "-";
-    DatabaseSpec shipped = Shipped({0}, {0, 0, 0});
+    DatabaseContents shipped = Shipped({0}, {0, 0, 0});
     shipped.settings.IsSound = 0;
     shipped.settings.Total_score = 90;
     shipped.settings.User_name = shipped.settings.User_username = shipped.settings.User_avatar =
@@ -133,7 +133,7 @@ std::vector<CarryCase> CarryCases() {
     cases.push_back({"a profile of '-' values", old, shipped, "1|0|2|3|1|pl|0|-|-|-|-|-|-|0", {1}, {1, 1, 1}});
   }
   {
-    DatabaseSpec old = Old({}, {});
+    DatabaseContents old = Old({}, {});
     old.settings.Total_score = -300;
     cases.push_back({"a negative total", old, Shipped({}, {}), "1|0|2|3|0|pl|-300|Anna Nowak|anna77|3|k|1700000000|"
                                                                "05-03-2026|0", {}, {}});
@@ -159,13 +159,13 @@ std::vector<CarryCase> CarryCases() {
                      carriedSettings, {}, Concat(oldQuestions, shippedQuestions, 30)});
   }
   {
-    DatabaseSpec old = Old({}, {1, 0, 0, 1, 0, 1});
+    DatabaseContents old = Old({}, {1, 0, 0, 1, 0, 1});
     old.questionIds = {4, 2, 6, 1, 5, 3};  // by Id the marks would read 1, 0, 1, 1, 0, 0
     cases.push_back({"old questions stored out of Id order", old, Shipped({}, EveryNth(6, 6)), carriedSettings, {},
                      {1, 0, 0, 1, 0, 1}});
   }
   {
-    DatabaseSpec old = Old({}, {0, 1, 1});
+    DatabaseContents old = Old({}, {0, 1, 1});
     old.questionIds = {11, 12, 13};
     cases.push_back({"old question ids not starting at 1", old, Shipped({}, {1, 0, 0, 0}), carriedSettings, {},
                      {0, 1, 1, 0}});
@@ -195,7 +195,7 @@ TEST(DatabaseUpgrade, CarriesThePlayersValuesIntoTheShippedFile) {
 
 TEST(DatabaseUpgrade, LeavesAWorkingCopyOfAnotherVersionUntouched) {
   for (int version : {2, 0, -1, 7}) {
-    DatabaseSpec old = Old({1}, {1, 0, 1});
+    DatabaseContents old = Old({1}, {1, 0, 1});
     old.settings.Version = version;
     UpgradeFolder folder(old, Shipped({0}, {0, 0, 0}));
     const std::string before = upgradefiles::ReadBytes(folder.working);
@@ -281,8 +281,8 @@ bool RunKilledAt(const UpgradeFolder& folder, std::size_t point) {
 }
 
 TEST(DatabaseUpgradeKill, AKillAtAnyStepLeavesTheOldOrTheWholeNewCopy) {
-  const DatabaseSpec old = Old({1, 0, 1, 1}, {1, 1, 1, 0, 0, 0});
-  const DatabaseSpec shipped = Shipped({0, 0, 0, 0, 1}, EveryNth(9, 4));
+  const DatabaseContents old = Old({1, 0, 1, 1}, {1, 1, 1, 0, 0, 0});
+  const DatabaseContents shipped = Shipped({0, 0, 0, 0, 1}, EveryNth(9, 4));
 
   // An upgrade that runs through tells the steps and the new copy to expect.
   std::vector<Step> steps;

@@ -2,10 +2,10 @@
 // Database files for the upgrade's tests and benchmark, written and read with the sqlite3 C API
 // so that they do not depend on the layer under test.
 //
-//   SqliteFile      an open connection, closed on scope exit
-//   DatabaseSpec    what a file holds: the settings row, the seen marks, the stored question ids
-//   WriteDatabase   the shipped schema and the rows of a spec
-//   Dump, Marks     a file's rows as text, its seen marks by Id
+//   SqliteFile        an open connection, closed on scope exit
+//   DatabaseContents  what a file holds: the settings row, the seen marks, the stored question ids
+//   WriteDatabase     the shipped schema and the rows of a DatabaseContents
+//   Dump, Marks       a file's rows as text, its seen marks by Id
 #include <sqlite3.h>
 
 #include <filesystem>
@@ -77,7 +77,7 @@ inline std::string Quote(const std::string& text) {
   return quoted + "'";
 }
 
-struct DatabaseSpec {
+struct DatabaseContents {
   Settings settings = ShippedSettings();
   std::vector<int> finalMarks;     // IsSeen of Final rows with Id 1, 2, ...
   std::vector<int> questionMarks;  // IsSeen of the Questions rows in stored order
@@ -88,17 +88,17 @@ struct DatabaseSpec {
   std::string tag = "shipped";  // marks the texts, so that two files never look alike
 };
 
-inline void WriteDatabase(const std::filesystem::path& path, const DatabaseSpec& spec) {
+inline void WriteDatabase(const std::filesystem::path& path, const DatabaseContents& contents) {
   std::filesystem::remove(path);
   SqliteFile db(path);
   std::string schema = ReadBytes(schemaFile);
-  if (!spec.questionIds.empty()) {
+  if (!contents.questionIds.empty()) {
     const std::string keyed = "Id INTEGER PRIMARY KEY,\n  Question TEXT NOT NULL,\n  QuestionHelp";
     schema.replace(schema.find(keyed), keyed.size(), "Id INTEGER NOT NULL,\n  Question TEXT NOT NULL,\n  QuestionHelp");
   }
   db.Run(schema);
   db.Run("BEGIN");
-  const Settings& s = spec.settings;
+  const Settings& s = contents.settings;
   db.Run("INSERT INTO Settings VALUES (" + std::to_string(s.Id) + "," + std::to_string(s.Rodo) + "," +
          std::to_string(s.Version) + "," + std::to_string(s.QVersion) + "," + std::to_string(s.IsSound) + "," +
          Quote(s.Lang) + "," + std::to_string(s.Total_score) + "," + Quote(s.User_name) + "," +
@@ -106,18 +106,18 @@ inline void WriteDatabase(const std::filesystem::path& path, const DatabaseSpec&
          "," + Quote(s.Day) + "," + std::to_string(s.IsPopup) + ")");
   for (int id = 1; id <= 9; ++id)
     db.Run("INSERT INTO Game VALUES (" + std::to_string(id) + "," + std::to_string((id - 1) % 3 + 1) + "," +
-           std::to_string((id - 1) / 3) + "," + std::to_string(spec.cellQuestion) + ",0,0)");
-  for (std::size_t i = 0; i < spec.questionMarks.size(); ++i) {
-    const int id = spec.questionIds.empty() ? static_cast<int>(i + 1) : spec.questionIds[i];
-    const std::string text = Quote(spec.tag + " " + std::to_string(id));
+           std::to_string((id - 1) / 3) + "," + std::to_string(contents.cellQuestion) + ",0,0)");
+  for (std::size_t i = 0; i < contents.questionMarks.size(); ++i) {
+    const int id = contents.questionIds.empty() ? static_cast<int>(i + 1) : contents.questionIds[i];
+    const std::string text = Quote(contents.tag + " " + std::to_string(id));
     db.Run("INSERT INTO Questions VALUES (" + std::to_string(id) + "," + text + "," + text +
            ",'A','B','C','D'," + Quote("Kategoria " + std::to_string(i / 3 + 1)) + "," +
-           std::to_string(i % 3 + 1) + "," + std::to_string(spec.questionMarks[i]) + "," +
+           std::to_string(i % 3 + 1) + "," + std::to_string(contents.questionMarks[i]) + "," +
            std::to_string(i / 3 + 1) + ")");
   }
-  for (std::size_t i = 0; i < spec.finalMarks.size(); ++i)
-    db.Run("INSERT INTO Final VALUES (" + std::to_string(i + 1) + "," + Quote(spec.tag + " " + std::to_string(i + 1)) +
-           ",'Jan','Jan,a,b,c,d,e,f,g,h,i,j,k',12,'Rozmaitości'," + std::to_string(spec.finalMarks[i]) + ")");
+  for (std::size_t i = 0; i < contents.finalMarks.size(); ++i)
+    db.Run("INSERT INTO Final VALUES (" + std::to_string(i + 1) + "," + Quote(contents.tag + " " + std::to_string(i + 1)) +
+           ",'Jan','Jan,a,b,c,d,e,f,g,h,i,j,k',12,'Rozmaitości'," + std::to_string(contents.finalMarks[i]) + ")");
   db.Run("COMMIT");
 }
 
