@@ -144,6 +144,116 @@ TEST(Element, ACopyIsDeepButTakesNoHandlers) {
   EXPECT_EQ(presses, 0);
 }
 
+// Every kind copies its own state: the copy reads on the console as the original does, and
+// keeps the parts the console does not show (placeholder, limits, alignment, rows' template).
+TEST(Element, EveryKindCopiesItsOwnState) {
+  struct CopyCase {
+    const char* kind;
+    std::function<std::unique_ptr<Element>()> make;
+    std::function<bool(const Element& copy)> keepsTheRest;
+  };
+  const auto nothingElse = [](const Element&) { return true; };
+  const CopyCase cases[] = {
+      {"group", [] { return std::make_unique<Group>(); }, nothingElse},
+      {"element", [] { return std::make_unique<ScreenElement>(); }, nothingElse},
+      {"cover", [] { return std::make_unique<Cover>(); }, nothingElse},
+      {"image",
+       [] {
+         auto image = std::make_unique<Image>();
+         image->SetPicture("game/cloud");
+         image->SetColor({0.2f, 0.4f, 0.6f, 0.8f});
+         return image;
+       },
+       nothingElse},
+      {"text",
+       [] {
+         auto text = std::make_unique<Text>();
+         text->SetText("Żółw");
+         text->SetFont("fonts/hand/lobster");
+         text->SetFontSize(50);
+         text->SetMinFontSize(20);
+         text->SetAlign(HAlign::Left, VAlign::Bottom);
+         text->SetWrap(false);
+         text->SetColor({1, 1, 0, 1});
+         return text;
+       },
+       [](const Element& e) {
+         auto& t = dynamic_cast<const Text&>(e);
+         return t.FontSize() == 50 && t.MinFontSize() == 20 && t.HorizontalAlign() == HAlign::Left &&
+                t.VerticalAlign() == VAlign::Bottom && !t.Wraps();
+       }},
+      {"button",
+       [] {
+         auto button = std::make_unique<Button>();
+         button->SetPicture("game/btn_red");
+         button->SetEnabled(false);
+         return button;
+       },
+       nothingElse},
+      {"slider",
+       [] {
+         auto slider = std::make_unique<Slider>();
+         slider->SetMaximum(10);
+         slider->SetMinimum(2);
+         slider->SetWholeNumbers(true);
+         slider->SetValue(7);
+         return slider;
+       },
+       [](const Element& e) { return dynamic_cast<const Slider&>(e).WholeNumbers(); }},
+      {"toggle",
+       [] {
+         auto toggle = std::make_unique<Toggle>();
+         toggle->SetPicture("menu/toggle");
+         toggle->SetOnSilently(true);
+         return toggle;
+       },
+       nothingElse},
+      {"input",
+       [] {
+         auto input = std::make_unique<InputField>();
+         input->SetCharacterLimit(12);
+         input->SetText("Łucja");
+         input->SetPlaceholder("Twoje imię");
+         input->SetFont("fonts/hand/lobster");
+         input->SetFontSize(40);
+         return input;
+       },
+       [](const Element& e) {
+         auto& i = dynamic_cast<const InputField&>(e);
+         return i.CharacterLimit() == 12 && i.Placeholder() == "Twoje imię" && i.FontSize() == 40;
+       }},
+      {"list",
+       [] {
+         auto list = std::make_unique<ScrollList>();
+         auto row = std::make_unique<Text>();
+         row->SetText("wiersz");
+         list->SetTemplate(std::move(row));
+         list->SetRowSpacing(90);
+         return list;
+       },
+       [](const Element& e) {
+         auto& l = dynamic_cast<const ScrollList&>(e);
+         return l.RowSpacing() == 90 && l.Template() &&
+                dynamic_cast<const Text&>(*l.Template()).Content() == "wiersz";
+       }},
+  };
+  for (const auto& c : cases) {
+    auto original = c.make();
+    original->SetId("x");
+    original->SetName("7");
+    original->SetPosition({3, -4});
+    original->SetAlpha(0.25f);
+    original->SetActive(false);
+    auto copy = original->Clone();
+    Json before = Json::object(), after = Json::object();
+    original->DescribeState(before);
+    copy->DescribeState(after);
+    EXPECT_EQ(after, before) << c.kind;
+    EXPECT_EQ(after["kind"], c.kind);
+    EXPECT_TRUE(c.keepsTheRest(*copy)) << c.kind;
+  }
+}
+
 TEST(Text, PreferredWidthWithoutAMeasurerIsHalfTheSizePerLetter) {
   Text text;
   text.SetFontSize(40);

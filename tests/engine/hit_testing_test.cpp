@@ -29,7 +29,8 @@ const char* layout = R"([
    "template": {"id": "row", "kind": "button", "rect": [0, 0, 200, 100]}},
   {"id": "volume", "kind": "slider", "rect": [0, 600, 200, 20], "min": 0, "max": 10, "whole": true},
   {"id": "sound", "kind": "toggle", "rect": [300, 600, 50, 50]},
-  {"id": "login", "kind": "input", "rect": [-300, -600, 100, 50], "limit": 8}
+  {"id": "login", "kind": "input", "rect": [-300, -600, 100, 50], "limit": 8},
+  {"id": "name", "kind": "input", "rect": [300, -600, 100, 50]}
 ])";
 
 class HitTest : public engine_testing::AppTest {
@@ -149,11 +150,17 @@ TEST_F(HitTest, TypingGoesToTheInputFieldClickedLast) {
 }
 
 TEST_F(HitTest, TypingIntoAFieldThatWasDestroyedIsIgnored) {
+  auto& name = Get<InputField>("name");
   app->Click({-300, -600});
   app->ActiveScene().DestroyElement(*app->ActiveScene().Find("login"));
   backend->next.typedText = {"x"};
   Frames(2, 0.1);
-  SUCCEED();
+  EXPECT_EQ(name.Content(), "") << "the focus ended with the field, it went nowhere else";
+
+  app->Click({300, -600});
+  backend->next.typedText = {"y"};
+  Frames(1, 0.1);
+  EXPECT_EQ(name.Content(), "y") << "typing goes on in the next field clicked";
 }
 
 }  // namespace

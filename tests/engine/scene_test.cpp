@@ -477,11 +477,13 @@ TEST_F(SurvivorTest, AFadeOnALeftSceneEndsWithIt) {
   app->OpenScene("second");
   app->ApplySceneLoad();
   Element* c = app->ActiveScene().Find("c");
-  Fade(*c, 0, 1);
+  bool completed = false;
+  Fade(*c, 0, 1).OnComplete([&completed] { completed = true; });
   app->OpenScene("first");
   app->ApplySceneLoad();
   EXPECT_EQ(app->ActiveScene().Tweens().Count(), 0u);
-  Frames(2, 0.5);  // nothing steps a tween on a freed element
+  Frames(2, 0.5);
+  EXPECT_FALSE(completed) << "a tween on a freed element neither steps nor completes";
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "engine/Backend.h"
 #include "engine/Registry.h"
 #include "engine/Scene.h"
+#include "platform/AdsSimulated.h"
 #include "platform/Log.h"
 
 namespace {
@@ -183,6 +184,12 @@ TEST_P(QuietStartUp, OpensTheMenuAtOneAndAHalfSecondsWithoutAForm) {
 
 INSTANTIATE_TEST_SUITE_P(Boot, QuietStartUp, ::testing::ValuesIn(kQuietStarts),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The analytics SDK starts with collection off; the boot scene's creation switches it on.
+TEST_F(BootRun, TheBootSceneSwitchesAnalyticsCollectionOn) {
+  Start(Options{});
+  EXPECT_TRUE(dynamic_cast<platform::ads::SimulatedAnalytics&>(services->Analytics()).CollectionEnabled());
+}
 
 TEST_F(BootRun, FormArrivingBeforeOneAndAHalfSecondsOpensTheMenuOnceAndShows) {
   Start(Options{});  // a form that loads in 0.3 s, asked for when the advertising SDK is up

@@ -201,6 +201,25 @@ TEST_F(GameTurn, QuoteMarkSitsLeftOfTheHelpTextWithinLimits) {
   }
 }
 
+// No step of a turn takes a life: after a wrong answer and a timeout every life light is lit
+// and every count still 3, so both opponents keep buzzing.
+TEST_F(GameTurn, LivesStayWholeThroughWrongAnswersAndTimeouts) {
+  OpenAndStart();
+  SilenceOpponents();
+  Pick(kCell300);
+  Buzz();
+  Answer(WrongAnswerButton());
+  Tick(3.1);
+  Pick(kCell300 - 1);
+  Buzz();
+  Tick(30.1);
+  ASSERT_EQ(State()["questionCounter"], 3);
+  EXPECT_EQ(State()["playerLife"], Json::array({3, 3, 3}));
+  for (int light = 0; light < 9; ++light)
+    EXPECT_TRUE(Visible("lifeLight[" + std::to_string(light) + "]")) << light;
+}
+
+// The display operation itself: the light whose place equals the count goes out.
 TEST_F(GameTurn, LifeLightsFollowTheCount) {
   OpenAndStart();
   GameManager& gm = Gm();

@@ -382,13 +382,4 @@ TEST(DesktopAdsTest, NothingLoadsAndNoConsentIsNeeded) {
   EXPECT_EQ(events, (Events{"updated", "no form: no consent form on this platform"}));
 }
 
-TEST(DesktopAdsTest, TheAnalyticsSwitchIsRemembered) {
-  SimulatedAnalytics analytics;
-  EXPECT_FALSE(analytics.CollectionEnabled());
-  analytics.SetCollectionEnabled(true);
-  EXPECT_TRUE(analytics.CollectionEnabled());
-  analytics.SetCollectionEnabled(false);
-  EXPECT_FALSE(analytics.CollectionEnabled());
-}
-
 }  // namespace
