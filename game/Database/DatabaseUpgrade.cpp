@@ -75,12 +75,13 @@ bool Read(platform::Database& db, Saved& saved) {
 template <class Record>
 bool CarryMarks(platform::Database& db, const std::vector<Record>& rows, std::string_view update,
                 const Progress& progress) {
-  if (!db.BeginTransaction()) return false;
+  platform::Transaction transaction(db);
+  if (!transaction.Began()) return false;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (!db.Execute(update, {rows[i].IsSeen, static_cast<int>(i + 1)})) return false;
     progress(Step::MarkCarried);
   }
-  return db.Commit();
+  return transaction.Commit();
 }
 
 bool Carry(platform::Database& db, const Saved& saved, const Progress& progress) {

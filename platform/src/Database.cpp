@@ -210,6 +210,7 @@ bool Database::Execute(std::string_view sql, const SqlArgs& args) {
 
 bool Database::BeginTransaction() { return Execute("BEGIN TRANSACTION"); }
 bool Database::Commit() { return Execute("COMMIT"); }
+bool Database::Rollback() { return Execute("ROLLBACK"); }
 
 void Database::LogNoRow(std::string_view sql) const { LogError("no row came from \"" + std::string(sql) + "\""); }
 

@@ -316,6 +316,22 @@ TEST_F(DatabaseTest, ATransactionLeftOpenIsRolledBackWhenTheConnectionCloses) {
   EXPECT_EQ(ReadInt(working, "SELECT count(*) FROM Game WHERE IsDone = 1"), 0);
 }
 
+TEST_F(DatabaseTest, ATransactionNotCommittedRollsBackAtScopeExitAndTheConnectionGoesOn) {
+  auto db = Open();
+  {
+    platform::Transaction transaction(*db);
+    ASSERT_TRUE(transaction.Began());
+    ASSERT_TRUE(db->Execute("UPDATE Game SET IsDone = 1"));
+  }  // an early return
+  EXPECT_EQ(ReadInt(working, "SELECT count(*) FROM Game WHERE IsDone = 1"), 0);
+  platform::Transaction next(*db);
+  ASSERT_TRUE(next.Began()) << "nothing was left open";
+  ASSERT_TRUE(db->Execute("UPDATE Game SET IsDone = 1 WHERE Id = ?", {2}));
+  EXPECT_TRUE(next.Commit());
+  EXPECT_FALSE(next.Commit()) << "a transaction commits once";
+  EXPECT_EQ(ReadInt(working, "SELECT count(*) FROM Game WHERE IsDone = 1"), 1);
+}
+
 TEST_F(DatabaseTest, TransactionMisuseIsLogged) {
   auto db = Open();
   LogCapture log;

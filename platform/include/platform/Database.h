@@ -4,6 +4,7 @@
 //   Database      a connection to the writable working copy, made from the shipped file on
 //                 first use; query into records, execute with bound values, transactions,
 //                 close, and re-initialise from the shipped file (with the overwrite option).
+//   Transaction   begun on a connection, rolled back on scope exit unless committed
 //   Record rule   each result column fills the record property of the same name (or alias);
 //                 a record type describes its columns with a static Columns(ColumnMap<R>&).
 //
@@ -129,8 +130,10 @@ class Database {
   }
 
   bool Execute(std::string_view sql, const SqlArgs& args = {});
+  // Prefer a Transaction, which cannot be left open on an early return.
   bool BeginTransaction();
   bool Commit();
+  bool Rollback();
 
   const std::filesystem::path& WorkingFile() const { return workingFile; }
   const std::filesystem::path& ShippedFile() const { return shippedFile; }
@@ -149,6 +152,35 @@ class Database {
     std::size_t operator()(std::string_view sql) const { return std::hash<std::string_view>{}(sql); }
   };
   std::unordered_map<std::string, std::unique_ptr<Statement>, SqlTextHash, std::equal_to<>> statements;
+};
+
+// A transaction that rolls back unless it was committed, so that no return path leaves one
+// open on the connection:
+//   platform::Transaction transaction(db);
+//   if (!transaction.Began() || !db.Execute(...)) return false;
+//   return transaction.Commit();
+class Transaction {
+ public:
+  explicit Transaction(Database& db) : db(db), open(db.BeginTransaction()) {}
+  ~Transaction() {
+    if (open) db.Rollback();
+  }
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+
+  bool Began() const { return open; }
+  // False when none began or the commit failed; a failed commit is rolled back.
+  bool Commit() {
+    if (!open) return false;
+    open = false;
+    if (db.Commit()) return true;
+    db.Rollback();
+    return false;
+  }
+
+ private:
+  Database& db;
+  bool open;
 };
 
 }  // namespace platform
