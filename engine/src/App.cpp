@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "platform/Database.h"
 #include "platform/Log.h"
 
 namespace engine {
@@ -53,6 +54,7 @@ App::App(AppConfig config, std::unique_ptr<Backend> backend, const Registry& reg
   active = std::make_unique<Scene>("", -1);
   overlay = std::make_unique<Scene>("overlay", -1);
   seedSource.seed(this->config.seed ? *this->config.seed : std::random_device{}());
+  platform::Database::SeedRandom(this->config.seed);
   wallClockAtStart = this->config.wallClockStart.value_or(static_cast<std::int64_t>(std::time(nullptr)));
   current = this;
 }

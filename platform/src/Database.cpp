@@ -7,6 +7,7 @@
 
 #include <sqlite3.h>
 
+#include <random>
 #include <system_error>
 
 #include "platform/Log.h"
@@ -139,6 +140,16 @@ bool CopyShipped(const fs::path& shipped, const fs::path& working) {
   return true;
 }
 
+std::optional<std::mt19937_64>& SeededRandom() {
+  static std::optional<std::mt19937_64> generator;
+  return generator;
+}
+
+// random() as SQLite defines it, a signed 64-bit integer, from the seeded generator.
+void DrawSeededRandom(sqlite3_context* context, int, sqlite3_value**) {
+  sqlite3_result_int64(context, static_cast<sqlite3_int64>((*SeededRandom())()));
+}
+
 // Opens an existing database file for reading and writing; null (logged) when it is unusable.
 sqlite3* OpenExisting(const fs::path& file) {
   sqlite3* handle = nullptr;
@@ -150,6 +161,10 @@ sqlite3* OpenExisting(const fs::path& file) {
     // A file that is not a database opens without complaint and fails at its first read.
     problem = sqlite3_errmsg(handle);
   }
+  if (problem.empty() && SeededRandom() &&
+      sqlite3_create_function(handle, "random", 0, SQLITE_UTF8, nullptr, DrawSeededRandom, nullptr, nullptr) !=
+          SQLITE_OK)
+    problem = sqlite3_errmsg(handle);
   if (problem.empty()) return handle;
   LogError("the database " + file.string() + " cannot be opened: " + problem);
   sqlite3_close_v2(handle);
@@ -157,6 +172,11 @@ sqlite3* OpenExisting(const fs::path& file) {
 }
 
 }  // namespace
+
+void Database::SeedRandom(std::optional<std::uint64_t> seed) {
+  if (seed) SeededRandom().emplace(*seed);
+  else SeededRandom().reset();
+}
 
 bool Database::Init(bool force) {
   if (IsOpen()) {

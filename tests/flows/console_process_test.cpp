@@ -496,31 +496,6 @@ std::vector<Json> PlayOpening(const std::vector<std::string>& arguments) {
   return replies;
 }
 
-// The seed rules every draw of the app but not the database's own random(), which picks the
-// categories: texts of elements and the answers' words are taken out, where the right answer
-// stands is kept.
-Json WithoutTheBanksWords(Json reply) {
-  if (reply.contains("element")) {
-    std::vector<Json*> open = {&reply["element"]};
-    while (!open.empty()) {
-      Json* element = open.back();
-      open.pop_back();
-      element->erase("text");
-      if (element->contains("children"))
-        for (Json& child : (*element)["children"]) open.push_back(&child);
-    }
-  }
-  if (reply.contains("fields") && reply["fields"].contains("answersArray")) {
-    Json& fields = reply["fields"];
-    const Json& answers = fields["answersArray"];
-    const auto right = std::find(answers.begin(), answers.end(), fields["rowAnswer"]);
-    fields["rightAnswer"] = right == answers.end() ? -1 : static_cast<int>(right - answers.begin());
-    fields.erase("answersArray");
-    fields.erase("rowAnswer");
-  }
-  return reply;
-}
-
 TEST_F(ConsoleProcessTest, TheSameSeedPlaysTheSameMoves) {
   TempFolder second, other;
   const std::vector<Json> first = PlayOpening(Drive(data));
@@ -533,12 +508,12 @@ TEST_F(ConsoleProcessTest, TheSameSeedPlaysTheSameMoves) {
   EXPECT_EQ(fields["gameStage"], "PLAY");
   EXPECT_FALSE(first[kQuestionReply]["element"]["text"].get<std::string>().empty());
   for (int i = 0; i < 4; ++i) EXPECT_EQ(first[kAnswerAReply + i]["element"]["text"], fields["answersArray"][i]) << i;
-  EXPECT_GE(WithoutTheBanksWords(first[kGameReply])["fields"]["rightAnswer"], 0);
 
+  // The seed rules the database's random() too: the same categories, questions and words.
   bool otherDiffers = false;
   for (std::size_t i = 0; i < first.size(); ++i) {
-    EXPECT_EQ(WithoutTheBanksWords(first[i]), WithoutTheBanksWords(again[i])) << "reply " << i;
-    otherDiffers = otherDiffers || WithoutTheBanksWords(first[i]) != WithoutTheBanksWords(otherSeed[i]);
+    EXPECT_EQ(first[i], again[i]) << "reply " << i;
+    otherDiffers = otherDiffers || first[i] != otherSeed[i];
   }
   EXPECT_TRUE(otherDiffers) << "another seed played exactly the same";
 }

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -91,6 +92,10 @@ class Database {
  public:
   // Nothing is opened until Init().
   Database(std::filesystem::path shippedFile, std::filesystem::path workingFile);
+
+  // With a seed, every connection's random() ("order by random()") draws from one generator
+  // started on it, so that a seeded run deals the same rows; without, SQLite's own random().
+  static void SeedRandom(std::optional<std::uint64_t> seed);
   ~Database();
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
