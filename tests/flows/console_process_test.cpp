@@ -518,4 +518,25 @@ TEST_F(ConsoleProcessTest, TheSameSeedPlaysTheSameMoves) {
   EXPECT_TRUE(otherDiffers) << "another seed played exactly the same";
 }
 
+// The time bar's moving part slides from one end of the bar to the other in the buzz window,
+// on a screen of any size in pixels.
+TEST_F(ConsoleProcessTest, TheTimeBarRunsItsWholeLengthOnEveryScreenSize) {
+  for (const char* screen : {"720x1280", "1440x2560", "480x854"}) {
+    TempFolder folder;
+    ConsoleProcess console(Drive(folder, {"--screen", screen}));
+    for (const Json& command : std::vector<Json>{{{"tick", 1.5}}, {{"open", "game"}}, {{"tick", 0.6}},
+                                                 {{"press", "grzybek"}}, {{"tick", 0.5}},
+                                                 {{"press", "buttonsQuestions[0]"}},
+                                                 // the opponents stay silent, so the window runs out
+                                                 {{"set", {{"GameManager.playerTime", {1e6, 1e6, 1e6}}}}}})
+      ASSERT_TRUE(console.Do(command)["ok"]) << command.dump();
+    EXPECT_FLOAT_EQ(console.Do({{"get", "timerBarWhite"}})["element"]["x"].get<float>(), 360) << screen;
+    console.Do({{"tick", 5}});
+    EXPECT_NEAR(console.Do({{"get", "timerBarWhite"}})["element"]["x"].get<float>(), 0, 1) << screen;
+    console.Do({{"tick", 4.9}});
+    EXPECT_NEAR(console.Do({{"get", "timerBarWhite"}})["element"]["x"].get<float>(), -360, 8) << screen;
+    EXPECT_EQ(console.Finish(), 0) << console.ErrorText();
+  }
+}
+
 }  // namespace

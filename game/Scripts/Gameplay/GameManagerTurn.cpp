@@ -73,7 +73,9 @@ void GameManager::OnQuestionSelected() {
 
 void GameManager::StartTimer(float time, bool show) {
   timerBar->SetActive(show);
-  const float halfWidth = static_cast<float>(GetApp().ScreenWidth() / 2);
+  // From one end of the bar to the other, in layout units: the bar spans the same part of
+  // every screen, whatever its size in pixels.
+  const float halfWidth = timerBar->Size().x / 2;
   engine::KillTweens(*timerBarWhite);
   timerBarWhite->SetX(halfWidth);
   engine::MoveX(*timerBarWhite, -halfWidth, time);
