@@ -436,4 +436,21 @@ TEST_F(BootRun, NewRequestDropsTheHeldAd) {
   EXPECT_EQ(Field("interstitial"), "loaded");
 }
 
+// A new game requests its ad while the loader's ad is still up (a retry from the game-over
+// panel): the dropped ad is no longer reported as showing, before or after the user closes it.
+TEST_F(BootRun, ARequestWhileAnAdShowsDropsItsShowingMark) {
+  Start(AdsReady());
+  TickTo(2);
+  Boot().RequestInterstitial();
+  TickTo(2.6);
+  Boot().ShowInterstitial();
+  ASSERT_EQ(Field("interstitial"), "showing");
+  Boot().RequestInterstitial();
+  EXPECT_EQ(Field("interstitial"), "none");
+  services->SimulatedAds()->CloseShowing();
+  EXPECT_EQ(Field("interstitial"), "none");
+  TickTo(3.2);
+  EXPECT_EQ(Field("interstitial"), "loaded");
+}
+
 }  // namespace

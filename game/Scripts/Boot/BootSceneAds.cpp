@@ -77,8 +77,10 @@ void BootScene::PresentConsentForm() {
 
 void BootScene::RequestInterstitial() {
   if (interstitialAd) {
+    // A destroyed ad tells nothing more, not even its close: its showing mark goes with it.
     interstitialAd->Destroy();
     interstitialAd.reset();
+    interstitialShowing = false;
   }
   ads::AdRequest request;
   Advertising().LoadInterstitial(
