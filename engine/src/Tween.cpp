@@ -115,7 +115,7 @@ bool Tween::Step(double dt) {
   if (forever) {
     if (duration <= 0) return false;
     elapsed = std::fmod(elapsed, duration);
-    Write(from + (to - from) * static_cast<float>(elapsed / duration));
+    Write(from + (to - from) * curve(static_cast<float>(elapsed / duration)));
     return false;
   }
   if (elapsed < duration - timeTolerance) {
@@ -132,10 +132,10 @@ bool Tween::Step(double dt) {
 // ---------------------------------------------------------------------------------------------
 // TweenRunner
 
-Tween& TweenRunner::Add(std::unique_ptr<Tween> tween) {
+TweenHandle TweenRunner::Add(std::shared_ptr<Tween> tween) {
   auto& list = stepping ? added : tweens;
   list.push_back(std::move(tween));
-  return *list.back();
+  return TweenHandle(list.back());
 }
 
 void TweenRunner::Step(double dt) {
@@ -147,7 +147,7 @@ void TweenRunner::Step(double dt) {
     if (tween->Step(dt)) HandOn(firstStarted, tween->LeftOver());
   }
   stepping = false;
-  auto gone = [](const std::unique_ptr<Tween>& t) { return !t || t->Killed() || t->Finished(); };
+  auto gone = [](const std::shared_ptr<Tween>& t) { return !t || t->Killed() || t->Finished(); };
   std::erase_if(tweens, gone);
   for (auto& tween : added)
     if (!gone(tween)) tweens.push_back(std::move(tween));
@@ -213,22 +213,22 @@ TweenRunner& RunnerOf(Element& element) {
   return scene->Tweens();
 }
 
-Tween& Start(Element& element, TweenValue value, float to, double duration) {
-  return RunnerOf(element).Add(std::make_unique<Tween>(element, value, to, duration));
+TweenHandle Start(Element& element, TweenValue value, float to, double duration) {
+  return RunnerOf(element).Add(std::make_shared<Tween>(element, value, to, duration));
 }
 
 }  // namespace
 
-Tween& Fade(Element& element, float to, double duration) { return Start(element, TweenValue::Alpha, to, duration); }
-Tween& MoveX(Element& element, float to, double duration) { return Start(element, TweenValue::X, to, duration); }
-Tween& MoveY(Element& element, float to, double duration) { return Start(element, TweenValue::Y, to, duration); }
+TweenHandle Fade(Element& element, float to, double duration) { return Start(element, TweenValue::Alpha, to, duration); }
+TweenHandle MoveX(Element& element, float to, double duration) { return Start(element, TweenValue::X, to, duration); }
+TweenHandle MoveY(Element& element, float to, double duration) { return Start(element, TweenValue::Y, to, duration); }
 
-Tween& MoveScreenY(Element& element, float pixels, double duration) {
+TweenHandle MoveScreenY(Element& element, float pixels, double duration) {
   return Start(element, TweenValue::ScreenY, pixels, duration);
 }
 
 // Clockwise, as a loading wheel turns.
-Tween& RotateForever(Element& element, double secondsPerTurn) {
+TweenHandle RotateForever(Element& element, double secondsPerTurn) {
   float start = element.Rotation();
   return Start(element, TweenValue::Rotation, start - 360, secondsPerTurn).From(start).Forever();
 }

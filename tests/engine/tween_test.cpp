@@ -160,6 +160,44 @@ TEST_F(TweenTest, RotateForeverTurnsClockwiseWithoutEnd) {
   EXPECT_EQ(scene.Tweens().Count(), 1u);
 }
 
+TEST_F(TweenTest, AnEndlessTweenFollowsItsCurveInEveryRound) {
+  target.SetRotation(10);
+  RotateForever(target, 2).Ease(EaseOutQuad);
+  for (int round = 0; round < 2; ++round) {
+    Step(0.5);  // a quarter of the turn: EaseOutQuad(0.25) = 0.4375
+    EXPECT_NEAR(target.Rotation(), 10 - 360 * 0.4375f, 1e-3) << round;
+    Step(1.5);
+  }
+}
+
+TEST_F(TweenTest, AHandleKnowsWhenItsTweenIsGoneAndThenChangesNothing) {
+  int completions = 0;
+  TweenHandle finished = Fade(target, 0, 1);
+  TweenHandle killed = MoveX(other, 100, 1);
+  EXPECT_TRUE(finished.Running());
+  Step(0.5);
+  KillTweens(other);
+  Step(0.5);
+  EXPECT_FALSE(finished.Running());
+  EXPECT_FALSE(killed.Running());
+  finished.Delay(1).OnComplete([&] { ++completions; }).Kill();
+  killed.From(0).Forever();
+  Step(1);
+  EXPECT_EQ(completions, 0);
+  EXPECT_FLOAT_EQ(target.Alpha(), 0);
+  EXPECT_FLOAT_EQ(other.Position().x, 50) << "killed where it was";
+
+  TweenHandle orphan;
+  {
+    Scene left{"left", 1};
+    orphan = Fade(left.Root().AddChild(std::make_unique<Image>()), 0, 1);
+    EXPECT_TRUE(orphan.Running());
+  }
+  EXPECT_FALSE(orphan.Running()) << "its scene went and took it";
+  orphan.Delay(2).OnComplete([&] { ++completions; });
+  EXPECT_EQ(completions, 0);
+}
+
 TEST_F(TweenTest, ATweenOnAnElementOutsideAnySceneIsRefused) {
   Image loose;
   EXPECT_THROW(Fade(loose, 0, 1), std::logic_error);

@@ -6,6 +6,9 @@
 //   engine::MoveX(*timerBarWhite, -360, 10);
 //   engine::RotateForever(*playerLoader[1], 5);
 //   engine::KillTweens(*timerBarWhite);    // stops them where they are
+//
+// A shortcut hands back a TweenHandle, which is safe to keep: once its tween has finished, was
+// killed or went with its scene, the handle says so and its setters do nothing.
 #include <functional>
 #include <memory>
 #include <vector>
@@ -28,7 +31,7 @@ class Tween {
   Tween& From(float value);
   Tween& Ease(Easing curve);
   Tween& OnComplete(std::function<void()> action);
-  // Repeats without end (the endless rotation).
+  // Repeats without end (the endless rotation), each round along the easing curve.
   Tween& Forever();
 
   // Advances by dt; true once finished (and the completion action has run).
@@ -53,9 +56,38 @@ class Tween {
   std::function<void()> onComplete;
 };
 
+class TweenHandle {
+ public:
+  TweenHandle() = default;
+  explicit TweenHandle(std::weak_ptr<Tween> tween) : tween(std::move(tween)) {}
+
+  TweenHandle& Delay(double seconds) { return Apply([&](Tween& t) { t.Delay(seconds); }); }
+  TweenHandle& From(float value) { return Apply([&](Tween& t) { t.From(value); }); }
+  TweenHandle& Ease(Easing curve) { return Apply([&](Tween& t) { t.Ease(curve); }); }
+  TweenHandle& OnComplete(std::function<void()> action) {
+    return Apply([&](Tween& t) { t.OnComplete(std::move(action)); });
+  }
+  TweenHandle& Forever() { return Apply([](Tween& t) { t.Forever(); }); }
+
+  // True while the tween runs or waits out its delay.
+  bool Running() const {
+    auto t = tween.lock();
+    return t && !t->Killed() && !t->Finished();
+  }
+  void Kill() { Apply([](Tween& t) { t.Kill(); }); }
+
+ private:
+  template <class Change>
+  TweenHandle& Apply(Change change) {
+    if (auto t = tween.lock(); t && !t->Killed() && !t->Finished()) change(*t);
+    return *this;
+  }
+  std::weak_ptr<Tween> tween;
+};
+
 class TweenRunner {
  public:
-  Tween& Add(std::unique_ptr<Tween> tween);
+  TweenHandle Add(std::shared_ptr<Tween> tween);
   // Steps every tween; finished and killed ones are dropped, completion actions run.
   void Step(double dt);
   void KillTweensOf(const Element& element);
@@ -67,20 +99,20 @@ class TweenRunner {
 
  private:
   void HandOn(std::size_t firstStarted, double leftOver);
-  std::vector<std::unique_ptr<Tween>> tweens;
-  std::vector<std::unique_ptr<Tween>> added;  // started during a step
+  std::vector<std::shared_ptr<Tween>> tweens;
+  std::vector<std::shared_ptr<Tween>> added;  // started during a step
   bool stepping = false;
 };
 
 // Opacity of a group, image or any element.
-Tween& Fade(Element& element, float to, double duration);
+TweenHandle Fade(Element& element, float to, double duration);
 // Local position along one axis.
-Tween& MoveX(Element& element, float to, double duration);
-Tween& MoveY(Element& element, float to, double duration);
+TweenHandle MoveX(Element& element, float to, double duration);
+TweenHandle MoveY(Element& element, float to, double duration);
 // Vertical position on the screen, in pixels from the bottom edge.
-Tween& MoveScreenY(Element& element, float pixels, double duration);
+TweenHandle MoveScreenY(Element& element, float pixels, double duration);
 // One full turn about the axis out of the screen every secondsPerTurn, without end.
-Tween& RotateForever(Element& element, double secondsPerTurn);
+TweenHandle RotateForever(Element& element, double secondsPerTurn);
 void KillTweens(Element& element);
 
 }  // namespace engine
