@@ -42,13 +42,10 @@ std::string BootScene::GetUserName() {
   return ReadRow(dbManager, "SELECT User_username FROM Settings WHERE Id = 1;").User_username;
 }
 
-// The day is the app's own "dd-MM-yyyy" date text, never anything the user typed.
-void BootScene::SetDay(const std::string& day) {
-  dbManager.Execute("UPDATE Settings SET Day = '" + day + "' WHERE Id = 1;");
-}
+void BootScene::SetDay(const std::string& day) { dbManager.Execute("UPDATE Settings SET Day = ? WHERE Id = 1;", {day}); }
 
 void BootScene::SetSound(int isSound) {
-  dbManager.Execute("UPDATE Settings SET IsSound =  " + std::to_string(isSound) + "  WHERE id = 1;");
+  dbManager.Execute("UPDATE Settings SET IsSound = ? WHERE id = 1;", {isSound});
 }
 
 void BootScene::ResetUser() {

@@ -29,7 +29,7 @@ void GameManager::SetButtonsScore() {
 void GameManager::SetBonus() {
   // Draws above 9 name no cell, and a repeated draw marks the same cell: 0 to 5 wager cells.
   for (int k = 0; k < 5; ++k)
-    dbManager.Execute("UPDATE Game SET IsBonus = 1 WHERE Id =" + std::to_string(Draw(1, 16)));
+    dbManager.Execute("UPDATE Game SET IsBonus = 1 WHERE Id = ?", {Draw(1, 16)});
 }
 
 void GameManager::GetCategory() {
@@ -51,8 +51,7 @@ int GameManager::GetCategoryUnseenCount() {
 }
 
 std::string GameManager::GetCategoryName(int IdCategory) {
-  return dbManager.QueryFirst<Questions>("select Category from Questions where IdCategory = " + std::to_string(IdCategory))
-      .Category;
+  return dbManager.QueryFirst<Questions>("select Category from Questions where IdCategory = ?", {IdCategory}).Category;
 }
 
 void GameManager::GetRandomQuestionsByCategory(int IdCategory, int columnId) {
@@ -75,18 +74,18 @@ void GameManager::SetSeen(int IdCategory) { dbManager.Execute("UPDATE Questions 
 // cells
 
 Game GameManager::GetGameDetails(int id) {
-  return dbManager.QueryFirst<Game>("select * from Game where Id =" + std::to_string(id));
+  return dbManager.QueryFirst<Game>("select * from Game where Id = ?", {id});
 }
 
 Questions GameManager::GetQuestion(int id) {
-  return dbManager.QueryFirst<Questions>("select * from Questions where Id =" + std::to_string(id));
+  return dbManager.QueryFirst<Questions>("select * from Questions where Id = ?", {id});
 }
 
 int GameManager::GetRandomQuestion() {
   return dbManager.QueryFirst<Game>("select Id from Game Where IsDone = 0 order by random() limit 1").Id;
 }
 
-void GameManager::SetDone(int pos) { dbManager.Execute("UPDATE Game SET IsDone = 1 WHERE Id =" + std::to_string(pos)); }
+void GameManager::SetDone(int pos) { dbManager.Execute("UPDATE Game SET IsDone = 1 WHERE Id = ?", {pos}); }
 
 bool GameManager::isBonus(int pos) {
   // Only the user wagers, only with more than 100 points, and only after the user's own buzz.

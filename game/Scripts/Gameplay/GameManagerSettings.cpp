@@ -27,5 +27,5 @@ std::string GameManager::GetPlayerAvatar() {
 
 void GameManager::SetTotalScore(int score) {
   // The database adds: no read comes first.
-  dbManager.Execute("UPDATE Settings SET Total_score = Total_score + " + std::to_string(score) + " WHERE Id = 1");
+  dbManager.Execute("UPDATE Settings SET Total_score = Total_score + ? WHERE Id = 1", {score});
 }
