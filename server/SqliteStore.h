@@ -1,0 +1,36 @@
+#pragma once
+// The score service's default store: one SQLite file in WAL mode, written by one transaction per
+// operation with bound values only. Connections come from a small pool, one per thread at work,
+// so that rankings read side by side while writers take turns (busy time-out, never an error).
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "server/Store.h"
+
+namespace server {
+
+class SqliteConnection;
+
+class SqliteStore final : public Store {
+ public:
+  // Opens (making when missing) the file and its schema. Throws StoreError when it cannot.
+  explicit SqliteStore(std::filesystem::path file);
+  ~SqliteStore() override;
+
+  RegisterOutcome Register(const Profile& profile) override;
+  std::optional<Profile> FindProfile(const std::string& id) override;
+  RecordOutcome Record(const Submission& submission, const Profile& profile) override;
+  std::vector<RankingEntry> Ranking(const std::string& period, int limit) override;
+
+ private:
+  // A connection of the pool for the length of one operation.
+  class Lease;
+
+  std::filesystem::path file;
+  std::mutex poolMutex;
+  std::vector<std::unique_ptr<SqliteConnection>> idle;
+};
+
+}  // namespace server

@@ -1,0 +1,84 @@
+#pragma once
+// Where the score service keeps what it accepted: profiles, submissions, and a running total per
+// player and period that rankings read. One small interface with two implementations (SQLite
+// here, PostgreSQL for a deployment of several service processes), which pass the same cases
+// (tests/server/StoreCases.h). The rules decide; a store only keeps, atomically.
+//
+// Every operation is one transaction, safe to call from several threads and processes at once.
+// A store that cannot do its work (disk full, connection lost) throws StoreError.
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace server {
+
+struct StoreError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct Profile {
+  std::string id;           // the app's profile identifier, 1 to 20 digits, kept as text
+  std::string username;     // the login name as registered, blanks at both ends trimmed
+  std::string usernameKey;  // the login name folded for caseless comparison: unique
+  std::string name;         // the display name; empty until a submission brings it
+  std::string gender;       // "k" or "m"
+  std::string avatar;       // "1" to "5"
+
+  bool operator==(const Profile&) const = default;
+};
+
+enum class RegisterOutcome {
+  Registered,         // a new profile
+  AlreadyRegistered,  // this identifier already holds this name: a retry, nothing changes
+  NameTaken,          // another profile holds the name (by its key)
+  IdTaken,            // this identifier holds another name
+};
+
+// An accepted submission, as the rules passed it.
+struct Submission {
+  std::string profileId;
+  std::int32_t score = 0;
+  std::int64_t start = 0;       // `s` of the form
+  std::int64_t end = 0;         // `e` of the form
+  std::string signature;        // `hash` of the form
+  std::int64_t acceptedAt = 0;  // the service's clock, Unix seconds
+  // The keys of the periods the score counts in (the day, the week, the month it was accepted
+  // in); a store treats them as opaque texts.
+  std::vector<std::string> periods;
+};
+
+enum class RecordOutcome {
+  Recorded,
+  Replay,     // the same signature, or the same profile and start, was recorded before
+  NameTaken,  // the profile was unknown and its login name is held by another
+};
+
+struct RankingEntry {
+  std::string username;
+  std::int64_t score = 0;  // the player's total in the period
+  std::string gender;
+  std::string avatar;
+
+  bool operator==(const RankingEntry&) const = default;
+};
+
+class Store {
+ public:
+  virtual ~Store() = default;
+
+  virtual RegisterOutcome Register(const Profile& profile) = 0;
+  virtual std::optional<Profile> FindProfile(const std::string& id) = 0;
+
+  // Keeps the submission and adds its score to the player's total of each of its periods, all
+  // in one transaction. A profile the store does not know is registered from `profile` in the
+  // same transaction; a known one keeps what it holds. On Replay or NameTaken nothing is written.
+  virtual RecordOutcome Record(const Submission& submission, const Profile& profile) = 0;
+
+  // One entry per player with a total in the period, best first, ties by who reached the
+  // total first; at most `limit` entries.
+  virtual std::vector<RankingEntry> Ranking(const std::string& period, int limit) = 0;
+};
+
+}  // namespace server

@@ -1,0 +1,193 @@
+// What every store keeps and how: registration and its conflicts, submissions with their period
+// totals in one transaction, replays refused with nothing written, rankings best first with ties
+// by who reached the total first, texts kept byte for byte, data that outlives the process's
+// connection, and writers at the same time from several connections.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "StoreCases.h"
+
+using server::Profile;
+using server::RankingEntry;
+using server::RecordOutcome;
+using server::RegisterOutcome;
+using server::Submission;
+
+namespace {
+
+Profile Player(const std::string& id, const std::string& username) {
+  std::string key;
+  for (char c : username) key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return Profile{id, username, key, "", "k", "3"};
+}
+
+// Each call a fresh signature and start, so that no two are replays of each other.
+Submission Score(const Profile& profile, int score, std::vector<std::string> periods = {"d1", "w1", "m1"}) {
+  static std::atomic<int> next = 0;
+  const int serial = ++next;
+  return Submission{profile.id, score, 1'700'000'000 + serial, 1'700'000'600 + serial,
+                    "sig" + std::to_string(serial), 1'700'000'600 + serial, std::move(periods)};
+}
+
+RankingEntry Entry(const Profile& profile, std::int64_t score) {
+  return RankingEntry{profile.username, score, profile.gender, profile.avatar};
+}
+
+TEST_P(StoreCases, RegistrationKeepsOneProfilePerIdentifierAndPerName) {
+  auto store = Open();
+  const Profile ala = Player("17", "Ala");
+  struct Case {
+    const char* what;
+    Profile profile;
+    RegisterOutcome expected;
+  };
+  const Case cases[] = {
+      {"new", ala, RegisterOutcome::Registered},
+      {"the same again, a retry", ala, RegisterOutcome::AlreadyRegistered},
+      {"the same name in another case", Player("17", "ALA"), RegisterOutcome::AlreadyRegistered},
+      {"the name under another identifier", Player("18", "aLa"), RegisterOutcome::NameTaken},
+      {"another name under the identifier", Player("17", "Ola"), RegisterOutcome::IdTaken},
+      {"another player", Player("19", "Ola"), RegisterOutcome::Registered},
+  };
+  for (const Case& c : cases) EXPECT_EQ(store->Register(c.profile), c.expected) << c.what;
+
+  EXPECT_EQ(store->FindProfile("17"), ala);  // the retries changed nothing
+  EXPECT_EQ(store->FindProfile("19"), Player("19", "Ola"));
+  EXPECT_EQ(store->FindProfile("18"), std::nullopt);
+  EXPECT_EQ(store->FindProfile("1"), std::nullopt);  // not a prefix match
+}
+
+TEST_P(StoreCases, TextsAreKeptByteForByte) {
+  auto store = Open();
+  const std::string names[] = {
+      "Łukasz Żółć", "x'); DROP TABLE profiles; --", "\"}],{\"msg\":\"ok", "100% _a_ \\n",
+      "a\\\"b", "tab\tand\r\nlines", "emoji \xF0\x9F\x98\x80",
+  };
+  int id = 100;
+  for (const std::string& name : names) {
+    Profile profile = Player(std::to_string(++id), name);
+    profile.name = name + " (display)";
+    ASSERT_EQ(store->Record(Score(profile, 100, {"d-meta"}), profile), RecordOutcome::Recorded) << name;
+    EXPECT_EQ(store->FindProfile(profile.id), profile) << name;
+  }
+  std::vector<std::string> ranked;
+  for (const RankingEntry& entry : store->Ranking("d-meta", 100)) ranked.push_back(entry.username);
+  EXPECT_EQ(ranked, std::vector<std::string>(std::begin(names), std::end(names)));
+}
+
+TEST_P(StoreCases, RankingSumsEachPlayersScoresInItsPeriodBestFirst) {
+  auto store = Open();
+  const Profile ala = Player("1", "Ala"), ola = Player("2", "Ola"), ela = Player("3", "Ela");
+  for (const Profile& p : {ala, ola, ela}) ASSERT_EQ(store->Register(p), RegisterOutcome::Registered);
+
+  ASSERT_EQ(store->Record(Score(ala, 300, {"d1", "m1"}), ala), RecordOutcome::Recorded);
+  ASSERT_EQ(store->Record(Score(ola, 500, {"d1", "m1"}), ola), RecordOutcome::Recorded);
+  ASSERT_EQ(store->Record(Score(ala, 400, {"d1", "m1"}), ala), RecordOutcome::Recorded);
+  ASSERT_EQ(store->Record(Score(ela, 900, {"d2", "m1"}), ela), RecordOutcome::Recorded);
+  ASSERT_EQ(store->Record(Score(ola, -200, {"d1", "m1"}), ola), RecordOutcome::Recorded);
+
+  EXPECT_EQ(store->Ranking("d1", 100), (std::vector{Entry(ala, 700), Entry(ola, 300)}));
+  EXPECT_EQ(store->Ranking("d2", 100), (std::vector{Entry(ela, 900)}));
+  EXPECT_EQ(store->Ranking("m1", 100), (std::vector{Entry(ela, 900), Entry(ala, 700), Entry(ola, 300)}));
+  EXPECT_EQ(store->Ranking("m1", 2), (std::vector{Entry(ela, 900), Entry(ala, 700)}));
+  EXPECT_EQ(store->Ranking("d3", 100), std::vector<RankingEntry>{});
+}
+
+TEST_P(StoreCases, TiesGoToWhoReachedTheTotalFirst) {
+  auto store = Open();
+  const Profile ala = Player("1", "Ala"), ola = Player("2", "Ola"), ela = Player("3", "Ela");
+  ASSERT_EQ(store->Record(Score(ola, 200, {"d"}), ola), RecordOutcome::Recorded);
+  ASSERT_EQ(store->Record(Score(ala, 100, {"d"}), ala), RecordOutcome::Recorded);
+  ASSERT_EQ(store->Record(Score(ela, 500, {"d"}), ela), RecordOutcome::Recorded);
+  ASSERT_EQ(store->Record(Score(ala, 400, {"d"}), ala), RecordOutcome::Recorded);  // Ala reaches 500 after Ela
+  ASSERT_EQ(store->Record(Score(ola, 300, {"d"}), ola), RecordOutcome::Recorded);  // and Ola after Ala
+  ASSERT_EQ(store->Record(Score(ela, 0, {"d"}), ela), RecordOutcome::Recorded);    // a zero reaches nothing new
+
+  EXPECT_EQ(store->Ranking("d", 100), (std::vector{Entry(ela, 500), Entry(ala, 500), Entry(ola, 500)}));
+}
+
+TEST_P(StoreCases, ReplaysAreRefusedWithNothingWritten) {
+  auto store = Open();
+  const Profile ala = Player("1", "Ala"), ola = Player("2", "Ola");
+  const Submission first = Score(ala, 300, {"d"});
+  ASSERT_EQ(store->Record(first, ala), RecordOutcome::Recorded);
+
+  Submission sameStart = Score(ala, 500, {"d"});
+  sameStart.start = first.start;
+  Submission sameSignature = Score(ola, 500, {"d"});
+  sameSignature.signature = first.signature;
+  struct Case {
+    const char* what;
+    Submission submission;
+    Profile profile;
+  };
+  const Case cases[] = {
+      {"the same submission again", first, ala},
+      {"the same profile and start", sameStart, ala},
+      {"the same signature from another, unknown profile", sameSignature, ola},
+  };
+  for (const Case& c : cases) EXPECT_EQ(store->Record(c.submission, c.profile), RecordOutcome::Replay) << c.what;
+
+  EXPECT_EQ(store->Ranking("d", 100), (std::vector{Entry(ala, 300)}));
+  EXPECT_EQ(store->FindProfile("2"), std::nullopt);  // the refused one registered nobody
+
+  Submission otherProfileSameStart = Score(ola, 100, {"d"});
+  otherProfileSameStart.start = first.start;
+  EXPECT_EQ(store->Record(otherProfileSameStart, ola), RecordOutcome::Recorded);
+}
+
+TEST_P(StoreCases, ASubmissionRegistersAnUnknownProfileWhenItsNameIsFree) {
+  auto store = Open();
+  Profile ala = Player("1", "Ala");
+  ala.name = "Alicja";
+  ASSERT_EQ(store->Record(Score(ala, 300, {"d"}), ala), RecordOutcome::Recorded);
+  EXPECT_EQ(store->FindProfile("1"), ala);
+
+  // A known profile keeps what it holds, whatever the submission says.
+  Profile changed = ala;
+  changed.gender = "m";
+  changed.avatar = "5";
+  changed.name = "Inna";
+  ASSERT_EQ(store->Record(Score(changed, 100, {"d"}), changed), RecordOutcome::Recorded);
+  EXPECT_EQ(store->FindProfile("1"), ala);
+  EXPECT_EQ(store->Ranking("d", 100), (std::vector{Entry(ala, 400)}));
+
+  const Profile thief = Player("2", "ALA");
+  EXPECT_EQ(store->Record(Score(thief, 900, {"d"}), thief), RecordOutcome::NameTaken);
+  EXPECT_EQ(store->FindProfile("2"), std::nullopt);
+  EXPECT_EQ(store->Ranking("d", 100), (std::vector{Entry(ala, 400)}));
+}
+
+TEST_P(StoreCases, WhatWasRecordedOutlivesTheConnection) {
+  const Profile ala = Player("1", "Ala");
+  {
+    auto store = Open();
+    ASSERT_EQ(store->Record(Score(ala, 300, {"d"}), ala), RecordOutcome::Recorded);
+  }
+  auto reopened = Open();
+  EXPECT_EQ(reopened->FindProfile("1"), ala);
+  EXPECT_EQ(reopened->Ranking("d", 100), (std::vector{Entry(ala, 300)}));
+}
+
+TEST_P(StoreCases, WritersOnSeveralConnectionsAtOnceLoseNothing) {
+  constexpr int writers = 4, each = 40;
+  Open();  // the schema, before the writers race to make it
+  std::vector<std::thread> threads;
+  for (int w = 0; w < writers; ++w)
+    threads.emplace_back([&, w] {
+      auto store = Open();
+      const Profile profile = Player(std::to_string(w + 1), "Gracz" + std::to_string(w + 1));
+      for (int i = 0; i < each; ++i) EXPECT_EQ(store->Record(Score(profile, 100, {"d"}), profile), RecordOutcome::Recorded);
+    });
+  for (std::thread& t : threads) t.join();
+
+  const auto ranking = Open()->Ranking("d", 100);
+  ASSERT_EQ(ranking.size(), static_cast<std::size_t>(writers));
+  for (const RankingEntry& entry : ranking) EXPECT_EQ(entry.score, 100 * each) << entry.username;
+}
+
+}  // namespace
