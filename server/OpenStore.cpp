@@ -1,0 +1,18 @@
+#include "server/OpenStore.h"
+
+#include <filesystem>
+
+#include "server/SqliteStore.h"
+
+namespace server {
+
+std::unique_ptr<Store> OpenStore(const std::string& url) {
+  if (url.starts_with("sqlite:")) {
+    const std::filesystem::path file = url.substr(7);
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
+    return std::make_unique<SqliteStore>(file);
+  }
+  throw StoreError("this build has no store for " + url.substr(0, url.find(':')));
+}
+
+}  // namespace server

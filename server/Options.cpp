@@ -1,0 +1,104 @@
+#include "server/Options.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <limits>
+
+namespace server {
+
+const char* const optionsHelp = R"(teleturniej-server: the score service of Teleturniej, over HTTPS.
+
+  --listen HOST:PORT          address to listen on; port 0 picks a free one    [127.0.0.1:8443]
+  --data DIR                  folder of the SQLite file and the made certificate
+                              [$XDG_DATA_HOME/teleturniej-server, else ~/.local/share/...]
+  --store URL                 sqlite:PATH or postgresql://...        [sqlite: in the data folder]
+  --tls-cert FILE --tls-key FILE
+                              the certificate to serve      [self-signed, made in the data folder]
+  --signature-multiplier N    the shared multiplier of the submission signature     [the app's]
+  --time-zone ZONE            the zone whose calendar defines day, week, month  [Europe/Warsaw]
+  --ranking-size N            most entries in a ranking reply                             [100]
+  --clock UNIX                the service's clock at start, for tests; it then runs on
+                              [the real time]
+  --help                      this text
+
+On start it prints "listening on https://HOST:PORT", then a line per refused request.
+)";
+
+namespace {
+
+template <class Integer>
+bool ParseInteger(const std::string& text, Integer& value) {
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return !text.empty() && error == std::errc() && end == text.data() + text.size();
+}
+
+std::filesystem::path DefaultDataFolder() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "teleturniej-server";
+  const char* home = std::getenv("HOME");
+  return std::filesystem::path(home && *home ? home : ".") / ".local/share/teleturniej-server";
+}
+
+}  // namespace
+
+ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
+  ParsedOptions parsed;
+  Options& o = parsed.options;
+  bool dataGiven = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& option = arguments[i];
+    if (option == "--help") {
+      o.help = true;
+      continue;
+    }
+    if (i + 1 >= arguments.size()) {
+      parsed.error = option.starts_with("--") ? option + " needs a value" : "unknown argument " + option;
+      return parsed;
+    }
+    const std::string& value = arguments[++i];
+    auto wrong = [&](const std::string& why) {
+      parsed.error = option + " " + value + ": " + why;
+      return parsed;
+    };
+    if (option == "--listen") {
+      const std::size_t colon = value.rfind(':');
+      if (colon == std::string::npos || colon == 0 || !ParseInteger(value.substr(colon + 1), o.port) || o.port < 0 || o.port > 65535)
+        return wrong("give HOST:PORT, the port 0 to 65535");
+      o.host = value.substr(0, colon);
+    } else if (option == "--data") {
+      o.data = value;
+      dataGiven = true;
+    } else if (option == "--store") {
+      if (!value.starts_with("sqlite:") && !value.starts_with("postgresql://") && !value.starts_with("postgres://"))
+        return wrong("give sqlite:PATH or postgresql://...");
+      o.store = value;
+    } else if (option == "--tls-cert") {
+      o.certFile = value;
+    } else if (option == "--tls-key") {
+      o.keyFile = value;
+    } else if (option == "--signature-multiplier") {
+      if (!ParseInteger(value, o.service.signatureMultiplier)) return wrong("not a 32-bit whole number");
+    } else if (option == "--time-zone") {
+      o.service.timeZone = value;
+    } else if (option == "--ranking-size") {
+      if (!ParseInteger(value, o.service.rankingSize) || o.service.rankingSize < 1 || o.service.rankingSize > 10'000)
+        return wrong("give 1 to 10000");
+    } else if (option == "--clock") {
+      std::int64_t clock = 0;
+      if (!ParseInteger(value, clock)) return wrong("not a whole number of seconds");
+      o.clock = clock;
+    } else {
+      parsed.error = "unknown option " + option + " (--help lists them)";
+      return parsed;
+    }
+  }
+  if (o.certFile.empty() != o.keyFile.empty()) {
+    parsed.error = "--tls-cert and --tls-key go together";
+    return parsed;
+  }
+  if (!dataGiven) o.data = DefaultDataFolder();
+  if (o.store.empty()) o.store = "sqlite:" + (o.data / "scores.sqlite3").string();
+  if (o.store == "sqlite:") o.store += (o.data / "scores.sqlite3").string();
+  return parsed;
+}
+
+}  // namespace server

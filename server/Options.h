@@ -1,0 +1,33 @@
+#pragma once
+// The service's command line. Every option has a default; --help lists them.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "server/ScoreService.h"
+
+namespace server {
+
+struct Options {
+  std::string host = "127.0.0.1";
+  int port = 8443;
+  std::filesystem::path data;  // the XDG data folder unless --data
+  std::string store;           // "sqlite:" in the data folder unless --store
+  std::filesystem::path certFile, keyFile;  // made in the data folder unless --tls-cert and --tls-key
+  ServiceSettings service;
+  std::optional<std::int64_t> clock;
+  bool help = false;
+};
+
+// The parsed options, or an error that says which option is wrong and why.
+struct ParsedOptions {
+  Options options;
+  std::string error;
+};
+ParsedOptions ParseOptions(const std::vector<std::string>& arguments);
+
+extern const char* const optionsHelp;
+
+}  // namespace server

@@ -1,0 +1,130 @@
+#include "server/ScoreServer.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace server {
+
+namespace {
+
+constexpr const char* jsonType = "application/json; charset=utf-8";
+
+void Send(httplib::Response& res, int status, const platform::Json& body) {
+  res.status = status;
+  res.set_content(body.dump(-1, ' ', false, platform::Json::error_handler_t::replace), jsonType);
+}
+
+// The text after '?' of the request's target, as it came.
+std::string_view Query(const httplib::Request& req) {
+  const std::string_view target = req.target;
+  const std::size_t mark = target.find('?');
+  return mark == std::string_view::npos ? std::string_view() : target.substr(mark + 1);
+}
+
+// A path as a log line may show it: printable ASCII, and not too long.
+std::string Printable(std::string_view path) {
+  std::string shown;
+  for (char c : path.substr(0, 64)) shown += (c > 0x20 && c < 0x7f) ? c : '?';
+  return shown;
+}
+
+std::string StatusMessage(int status) {
+  switch (status) {
+    case 400: return "bad_request";
+    case 404: return "not_found";
+    case 405: return "method_not_allowed";
+    case 413: return "too_large";
+    case 414: return "too_large";
+    case 429: return "too_many_requests";
+    default: return "error";
+  }
+}
+
+}  // namespace
+
+ScoreServer::ScoreServer(ScoreService& service, const Clock& clock, const std::filesystem::path& certFile,
+                         const std::filesystem::path& keyFile, Log log, ServerLimits limits)
+    : service(service),
+      clock(clock),
+      log(std::move(log)),
+      limits(limits),
+      limiter(limits.requestsPerSecond, limits.requestBurst),
+      http(std::make_unique<httplib::SSLServer>(certFile.c_str(), keyFile.c_str())) {
+  if (!http->is_valid()) throw std::runtime_error("cannot serve HTTPS with " + certFile.string() + " and " + keyFile.string());
+  Route();
+}
+
+ScoreServer::~ScoreServer() = default;
+
+void ScoreServer::Refused(const std::string& address, const std::string& endpoint, const std::string& reason) const {
+  log("refused " + address + " " + endpoint + " " + reason);
+}
+
+void ScoreServer::Route() {
+  const int workers = limits.workers;
+  http->new_task_queue = [workers] { return new httplib::ThreadPool(static_cast<std::size_t>(workers)); };
+  http->set_payload_max_length(limits.bodyBytes);
+  http->set_read_timeout(limits.quietSeconds, 0);
+  http->set_write_timeout(limits.quietSeconds, 0);
+  http->set_keep_alive_timeout(limits.quietSeconds);
+
+  http->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+    if (limiter.Allow(req.remote_addr, clock.Now())) return httplib::Server::HandlerResponse::Unhandled;
+    Refused(req.remote_addr, Printable(req.path), "too_many_requests");
+    Send(res, 429, {{"msg", "too_many_requests"}});
+    return httplib::Server::HandlerResponse::Handled;
+  });
+
+  // Every refusal httplib makes itself (unknown path, method, oversized or garbled request)
+  // gets the same JSON shape as the service's own; the service's replies pass as they are.
+  http->set_error_handler(httplib::Server::HandlerWithResponse([this](const httplib::Request& req, httplib::Response& res) {
+    if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+    const std::string msg = StatusMessage(res.status);
+    Refused(req.remote_addr.empty() ? "-" : req.remote_addr, Printable(req.path), msg);
+    Send(res, res.status, {{"msg", msg}});
+    return httplib::Server::HandlerResponse::Handled;
+  }));
+
+  http->set_exception_handler([this](const httplib::Request& req, httplib::Response& res, std::exception_ptr error) {
+    std::string why = "unknown";
+    try {
+      std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+      why = e.what();
+    } catch (...) {
+    }
+    log("error " + req.remote_addr + " " + Printable(req.path) + " " + why);
+    Send(res, 500, {{"msg", "error"}});
+  });
+
+  using Call = Reply (ScoreService::*)(std::string_view);
+  const auto handle = [this](const char* endpoint, Call call, bool fromBody) {
+    return [this, endpoint, call, fromBody](const httplib::Request& req, httplib::Response& res) {
+      const Reply reply = (service.*call)(fromBody ? std::string_view(req.body) : Query(req));
+      if (!reply.refusal.empty()) Refused(req.remote_addr, endpoint, reply.refusal);
+      Send(res, reply.status, reply.body);
+    };
+  };
+  http->Post(R"(/zuchwal/API_TEST/saveUser\.php)", handle("saveUser", &ScoreService::SaveUser, true));
+  http->Post(R"(/zuchwal/API_TEST/saveScore\.php)", handle("saveScore", &ScoreService::SaveScore, true));
+  http->Get(R"(/zuchwal/API_TEST/top\.php)", handle("top", &ScoreService::Top, false));
+  http->Get(R"(/zuchwal/API_TEST/ranking\.php)", handle("ranking", &ScoreService::Ranking, false));
+}
+
+int ScoreServer::Bind(const std::string& host, int port) {
+  if (port == 0) {
+    const int bound = http->bind_to_any_port(host);
+    if (bound <= 0) throw std::runtime_error("cannot listen on " + host);
+    return bound;
+  }
+  if (!http->bind_to_port(host, port)) throw std::runtime_error("cannot listen on " + host + ":" + std::to_string(port));
+  return port;
+}
+
+void ScoreServer::Run() { http->listen_after_bind(); }
+
+void ScoreServer::Stop() { http->stop(); }
+
+}  // namespace server

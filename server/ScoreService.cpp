@@ -1,0 +1,105 @@
+#include "server/ScoreService.h"
+
+#include <cmath>
+
+#include "server/Form.h"
+#include "server/Rules.h"
+
+namespace server {
+
+namespace {
+
+Reply Message(const std::string& msg, const std::string& refusal = {}) {
+  return Reply{200, {{"msg", msg}}, refusal};
+}
+
+Reply BadRequest(const std::string& field) {
+  return Reply{400, {{"msg", "bad_request"}, {"field", field}}, "bad_request " + field};
+}
+
+// The form's fields, or the refusal of a body that does not decode.
+std::variant<std::vector<FormField>, Reply> Decode(std::string_view body) {
+  DecodedForm form = DecodeForm(body);
+  if (form.malformed) return BadRequest(form.malformedField.empty() ? "form" : form.malformedField);
+  return std::move(form.fields);
+}
+
+}  // namespace
+
+ScoreService::ScoreService(Store& store, const Clock& clock, ServiceSettings settings)
+    : store(store), clock(clock), settings(std::move(settings)), calendar(this->settings.timeZone) {}
+
+std::int64_t ScoreService::Now() const { return static_cast<std::int64_t>(std::floor(clock.Now())); }
+
+Reply ScoreService::SaveUser(std::string_view formBody) {
+  auto form = Decode(formBody);
+  if (auto* refused = std::get_if<Reply>(&form)) return *refused;
+  auto read = ReadRegistration(std::get<std::vector<FormField>>(form));
+  if (auto* bad = std::get_if<BadField>(&read)) return BadRequest(bad->field);
+  switch (store.Register(std::get<Profile>(read))) {
+    case RegisterOutcome::Registered:
+    case RegisterOutcome::AlreadyRegistered:
+      return Message("ok");
+    case RegisterOutcome::NameTaken:
+      return Message("user_exists", "user_exists");
+    case RegisterOutcome::IdTaken:
+      // The app makes a new identifier on every press, so the next attempt can pass.
+      return Message("id_exists", "id_exists");
+  }
+  return Message("error", "error");
+}
+
+Reply ScoreService::SaveScore(std::string_view formBody) {
+  auto form = Decode(formBody);
+  if (auto* refused = std::get_if<Reply>(&form)) return *refused;
+  auto read = ReadScoreForm(std::get<std::vector<FormField>>(form));
+  if (auto* bad = std::get_if<BadField>(&read)) return BadRequest(bad->field);
+  const ScoreForm& score = std::get<ScoreForm>(read);
+  const std::int64_t now = Now();
+  if (const auto reason = JudgeSubmission(score, now, settings.signatureMultiplier)) return Message(*reason, *reason);
+
+  // A known profile's login name is its own; a submission under another name is not its.
+  const auto known = store.FindProfile(score.profile.id);
+  if (known && known->usernameKey != score.profile.usernameKey) return Message("profile_mismatch", "profile_mismatch");
+
+  const Submission submission{score.profile.id, score.signedValues.score, score.signedValues.start, score.signedValues.end,
+                              score.hash, now, calendar.PeriodsOf(now)};
+  switch (store.Record(submission, score.profile)) {
+    case RecordOutcome::Recorded:
+      return Message("ok");
+    case RecordOutcome::Replay:
+      return Message("replay", "replay");
+    case RecordOutcome::NameTaken:
+      return Message("user_exists", "user_exists");
+  }
+  return Message("error", "error");
+}
+
+Reply ScoreService::Top(std::string_view query) {
+  auto fields = Decode(query);
+  if (auto* refused = std::get_if<Reply>(&fields)) return *refused;
+  if (const auto bad = ReadTopQuery(std::get<std::vector<FormField>>(fields))) return BadRequest(bad->field);
+  return Scores(*calendar.PeriodOf("d", Now()), 3);
+}
+
+Reply ScoreService::Ranking(std::string_view query) {
+  auto fields = Decode(query);
+  if (auto* refused = std::get_if<Reply>(&fields)) return *refused;
+  auto read = ReadRankingQuery(std::get<std::vector<FormField>>(fields));
+  if (auto* bad = std::get_if<BadField>(&read)) return BadRequest(bad->field);
+  const auto period = calendar.PeriodOf(std::get<std::string>(read), Now());
+  if (!period) return BadRequest("time");
+  return Scores(*period, settings.rankingSize);
+}
+
+Reply ScoreService::Scores(const std::string& period, int limit) const {
+  const auto entries = store.Ranking(period, limit);
+  if (entries.empty()) return Reply{200, {{"msg", "error_no_score"}, {"scores", platform::Json::array()}}, {}};
+  platform::Json scores = platform::Json::array();
+  int rank = 0;
+  for (const RankingEntry& e : entries)
+    scores.push_back({{"username", e.username}, {"score", e.score}, {"gender", e.gender}, {"avatar", e.avatar}, {"rank", ++rank}});
+  return Reply{200, {{"msg", "ok"}, {"scores", std::move(scores)}}, {}};
+}
+
+}  // namespace server

@@ -1,0 +1,122 @@
+// The service as the program others start: the start line, the certificate it makes and that a
+// client checking it accepts, --help, refused options, a restart on the data it left, and a
+// kill at the worst moment (right after an `ok`) that loses no accepted score.
+#include <sqlite3.h>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "../platform/HttpTesting.h"
+#include "ScoreServiceProcess.h"
+#include "ServerTesting.h"
+#include "platform/Http.h"
+
+namespace {
+
+using server_testing::Get;
+using server_testing::PostForm;
+using server_testing::SignedScoreForm;
+
+// Runs the program with the arguments; its exit status and all it printed.
+std::pair<int, std::string> RunServer(const std::string& arguments) {
+  std::string output;
+  FILE* pipe = popen((std::string(TELETURNIEJ_SERVER_BINARY) + " " + arguments + " 2>&1").c_str(), "r");
+  char buffer[4096];
+  for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+  const int status = pclose(pipe);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+TEST(ScoreServiceProcessTest, StartsOnAFreePortWithACertificateTheAppsClientAccepts) {
+  http_testing::UnsetProxies();
+  ScoreServiceProcess service;
+  ASSERT_GT(service.Port(), 0);
+  EXPECT_EQ(service.Lines().front(), "listening on " + service.BaseUrl());
+  for (const char* file : {"scores.sqlite3", "tls-cert.pem", "tls-key.pem"})
+    EXPECT_TRUE(std::filesystem::exists(service.DataFolder() / file)) << file;
+  EXPECT_EQ(std::filesystem::status(service.DataFolder() / "tls-key.pem").permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+  // The app's own client, certificate and host name checked, by address and by name.
+  for (const std::string& base : {service.BaseUrl(), "https://localhost:" + std::to_string(service.Port())}) {
+    platform::HttpClient client(platform::HttpSettings{10, 30, service.CaFile().string()});
+    auto transfer = client.Get(base + "/zuchwal/API_TEST/top.php?system=a");
+    http_testing::Finish(client, *transfer);
+    ASSERT_EQ(transfer->Result().outcome, platform::HttpOutcome::Success) << base << ": " << transfer->Result().error;
+    EXPECT_EQ(transfer->Result().body, R"({"msg":"error_no_score","scores":[]})");
+  }
+}
+
+TEST(ScoreServiceProcessTest, HelpListsEveryOptionAndAWrongOneIsRefused) {
+  const auto [status, help] = RunServer("--help");
+  EXPECT_EQ(status, 0);
+  for (const char* option : {"--listen", "--data", "--store", "--tls-cert", "--tls-key", "--signature-multiplier",
+                             "--time-zone", "--ranking-size", "--clock"})
+    EXPECT_NE(help.find(option), std::string::npos) << option;
+
+  struct Case {
+    const char* arguments;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"--listen 127.0.0.1", "--listen"},
+      {"--listen 127.0.0.1:70000", "--listen"},
+      {"--ranking-size 0", "--ranking-size"},
+      {"--signature-multiplier 99999999999", "--signature-multiplier"},
+      {"--clock soon", "--clock"},
+      {"--store mysql://x", "--store"},
+      {"--tls-cert only.pem", "--tls-key"},
+      {"--colour red", "--colour"},
+      {"--data", "--data"},
+  };
+  for (const Case& c : cases) {
+    const auto [code, said] = RunServer(c.arguments);
+    EXPECT_EQ(code, 2) << c.arguments;
+    EXPECT_NE(said.find(c.says), std::string::npos) << c.arguments << ": " << said;
+  }
+  TempFolder folder;
+  const auto [code, said] = RunServer("--listen 127.0.0.1:0 --data " + folder.Path().string() + " --time-zone Mars/Olympus");
+  EXPECT_EQ(code, 1);
+  EXPECT_NE(said.find("Mars/Olympus"), std::string::npos) << said;
+}
+
+TEST(ScoreServiceProcessTest, EveryScoreRepliedOkSurvivesAKillAndTheFileStaysWhole) {
+  TempFolder data;
+  const std::int64_t now = 1'766'000'000;
+  const std::string clock = std::to_string(now);
+  int accepted = 0;
+  {
+    ScoreServiceProcess service({"--clock", clock}, data.Path());
+    auto client = server_testing::Client(service.Port(), service.CaFile());
+    for (int game = 0; game < 10; ++game) {
+      const auto reply = PostForm(*client, "/zuchwal/API_TEST/saveScore.php",
+                                  SignedScoreForm({.id = "77", .score = 100 * (game + 1), .start = now - 600 - game, .end = now}));
+      ASSERT_EQ(reply.second, R"({"msg":"ok"})") << game;
+      accepted += 100 * (game + 1);
+    }
+    service.Kill();  // at once after the last `ok`
+  }
+  ScoreServiceProcess restarted({"--clock", clock}, data.Path());
+  auto client = server_testing::Client(restarted.Port(), restarted.CaFile());
+  const auto ranking = platform::Json::parse(Get(*client, "/zuchwal/API_TEST/ranking.php?system=a&time=d").second);
+  ASSERT_EQ(ranking["scores"].size(), 1u);
+  EXPECT_EQ(ranking["scores"][0]["score"], accepted);
+
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2((data.Path() / "scores.sqlite3").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  std::string verdict;
+  sqlite3_exec(
+      db, "PRAGMA integrity_check",
+      [](void* out, int, char** values, char**) {
+        *static_cast<std::string*>(out) += values[0];
+        return 0;
+      },
+      &verdict, nullptr);
+  sqlite3_close(db);
+  EXPECT_EQ(verdict, "ok");
+}
+
+}  // namespace
