@@ -22,6 +22,11 @@ bool RateLimiter::Allow(const std::string& address, double now) {
   return true;
 }
 
+std::size_t RateLimiter::AddressesHeld() {
+  std::lock_guard lock(mutex);
+  return buckets.size();
+}
+
 void RateLimiter::ForgetIdle(double now) {
   std::erase_if(buckets, [&](const auto& entry) {
     return entry.second.tokens + (now - entry.second.updated) * perSecond >= burst;

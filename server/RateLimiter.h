@@ -15,6 +15,7 @@ class RateLimiter {
 
   // `now` in seconds on any clock that does not go back.
   bool Allow(const std::string& address, double now);
+  std::size_t AddressesHeld();
 
  private:
   struct Bucket {

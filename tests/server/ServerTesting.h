@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "TempFolder.h"
+#include "server/Form.h"
 #include "platform/ScoreSignature.h"
 #include "server/Certificate.h"
 #include "server/Clock.h"
@@ -68,6 +69,28 @@ inline std::string Encode(const Fields& fields) {
     }
   }
   return body;
+}
+
+// The fields as the decoder gives them to the rules.
+inline std::vector<server::FormField> AsForm(const Fields& fields) {
+  std::vector<server::FormField> form;
+  for (const auto& [name, value] : fields) form.push_back({name, value});
+  return form;
+}
+
+// The fields with one value changed, one field left out, or one more at the end.
+inline Fields With(Fields fields, const std::string& name, const std::string& value) {
+  for (auto& field : fields)
+    if (field.first == name) field.second = value;
+  return fields;
+}
+inline Fields Without(Fields fields, const std::string& name) {
+  std::erase_if(fields, [&](const auto& field) { return field.first == name; });
+  return fields;
+}
+inline Fields Plus(Fields fields, const std::string& name, const std::string& value) {
+  fields.emplace_back(name, value);
+  return fields;
 }
 
 struct Registration {

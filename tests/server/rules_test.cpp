@@ -1,0 +1,189 @@
+// The rules as pure functions: names, the caseless key, every field of the two forms and the
+// two queries, and the judgement of a submission against the clock and the game's bounds.
+#include "server/Rules.h"
+
+#include <gtest/gtest.h>
+
+#include "ServerTesting.h"
+
+namespace {
+
+using server::BadField;
+using server_testing::AsForm;
+using server_testing::Fields;
+using server_testing::Game;
+using server_testing::Plus;
+using server_testing::With;
+using server_testing::Without;
+
+constexpr std::int64_t now = 1'766'000'000;
+
+TEST(RulesTest, NamesAreTrimmedAndBounded) {
+  struct Case {
+    std::string raw;
+    std::optional<std::string> expected;
+  };
+  const Case cases[] = {
+      {"Ala", "Ala"},
+      {"  Ala Kot \u00A0", "Ala Kot"},  // blanks at both ends go, the inner ones stay
+      {"Łóź", "Łóź"},                   // three letters in six bytes
+      {std::string(32, 'x'), std::string(32, 'x')},
+      {std::string(33, 'x'), std::nullopt},
+      {"Al", std::nullopt},
+      {"  Al  ", std::nullopt},
+      {"      ", std::nullopt},
+      {"", std::nullopt},
+      {"A\tla", std::nullopt},
+      {"Ala\n", std::nullopt},
+      {"Al\x7F" "a", std::nullopt},
+      {"Ala\xC2\x85", std::nullopt},  // U+0085, a C1 control
+      {"Ala\xFF", std::nullopt},
+      {"Ala\xC5", std::nullopt},  // a cut letter
+      {"\xC0\xAF" "Ala", std::nullopt},  // an overlong '/'
+      {"x'); DROP TABLE profiles; --", "x'); DROP TABLE profiles; --"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(server::TidyName(c.raw), c.expected) << c.raw;
+}
+
+TEST(RulesTest, TheKeyIgnoresLetterCase) {
+  using server::NameKey;
+  EXPECT_EQ(NameKey("Łukasz"), NameKey("łukasz"));
+  EXPECT_EQ(NameKey("ŻÓŁĆ gęś"), NameKey("żółć GĘŚ"));
+  EXPECT_EQ(NameKey("Straße"), NameKey("STRASSE"));
+  EXPECT_EQ(NameKey("Zoe\u0301"), NameKey("ZO\u00C9"));  // one letter written two ways
+  EXPECT_NE(NameKey("Ala"), NameKey("Ola"));
+  EXPECT_NE(NameKey("Łukasz"), NameKey("Lukasz"));
+}
+
+TEST(RulesTest, ARegistrationIsReadFromExactlyItsSevenFields) {
+  const Fields good = server_testing::RegistrationForm({.username = "  Łukasz ", .id = "170000000012"});
+  const auto read = server::ReadRegistration(AsForm(good));
+  ASSERT_TRUE(std::holds_alternative<server::Profile>(read));
+  EXPECT_EQ(std::get<server::Profile>(read), (server::Profile{"170000000012", "Łukasz", server::NameKey("Łukasz"), "", "k", "3"}));
+
+  struct Case {
+    Fields form;
+    const char* field;
+  };
+  const Case cases[] = {
+      {With(good, "lang", "en"), "lang"},          {With(good, "edit", "true"), "edit"},
+      {With(good, "username", "ab"), "username"},  {With(good, "username", "a\x01" "bc"), "username"},
+      {With(good, "gender", "K"), "gender"},       {With(good, "avatar", "6"), "avatar"},
+      {With(good, "id", ""), "id"},                {With(good, "id", std::string(21, '1')), "id"},
+      {With(good, "id", "12a"), "id"},             {With(good, "system", "i"), "system"},
+      {Without(good, "gender"), "gender"},         {Plus(good, "avatar", "3"), "avatar"},
+      {Plus(good, "name", "Ala"), "name"},         {Plus(good, "\xFF\xFE", "1"), "form"},
+  };
+  for (const Case& c : cases) {
+    const auto refused = server::ReadRegistration(AsForm(c.form));
+    ASSERT_TRUE(std::holds_alternative<BadField>(refused)) << c.field;
+    EXPECT_EQ(std::get<BadField>(refused).field, c.field);
+  }
+}
+
+TEST(RulesTest, ASubmissionIsReadFromExactlyItsElevenFields) {
+  const Fields good = server_testing::SignedScoreForm({.id = "42", .score = -300, .start = now - 600, .end = now});
+  const auto read = server::ReadScoreForm(AsForm(good));
+  ASSERT_TRUE(std::holds_alternative<server::ScoreForm>(read));
+  const auto& form = std::get<server::ScoreForm>(read);
+  EXPECT_EQ(form.signedValues.score, -300);
+  EXPECT_EQ(form.signedValues.start, now - 600);
+  EXPECT_EQ(form.profile, (server::Profile{"42", "Ala", server::NameKey("Ala"), "Alicja", "k", "3"}));
+
+  struct Case {
+    Fields form;
+    const char* field;
+  };
+  const Case cases[] = {
+      {With(good, "lang", ""), "lang"},
+      {With(good, "gender", "x"), "gender"},
+      {With(good, "avatar", "0"), "avatar"},
+      {With(good, "avatar", "12"), "avatar"},
+      {With(good, "name", "Al"), "name"},
+      {With(good, "name", std::string(33, 'n')), "name"},
+      {With(good, "username", "Al\xE2\x80"), "username"},
+      {With(good, "system", "A"), "system"},
+      {With(good, "score", ""), "score"},
+      {With(good, "score", "12a"), "score"},
+      {With(good, "score", "+100"), "score"},
+      {With(good, "score", "0100"), "score"},
+      {With(good, "score", "-0"), "score"},
+      {With(good, "score", "1e3"), "score"},
+      {With(good, "score", " 100"), "score"},
+      {With(good, "score", "2147483648"), "score"},
+      {With(good, "id", "-1"), "id"},
+      {With(good, "hash", std::string(31, 'a')), "hash"},
+      {With(good, "hash", std::string(32, 'A')), "hash"},
+      {With(good, "hash", std::string(32, 'g')), "hash"},
+      {With(good, "s", "soon"), "s"},
+      {With(good, "s", "99999999999999999999"), "s"},
+      {With(good, "e", ""), "e"},
+      {Without(good, "hash"), "hash"},
+      {Plus(good, "score", "100"), "score"},
+      {Plus(good, "admin", "1"), "admin"},
+  };
+  for (const Case& c : cases) {
+    const auto refused = server::ReadScoreForm(AsForm(c.form));
+    ASSERT_TRUE(std::holds_alternative<BadField>(refused)) << c.field;
+    EXPECT_EQ(std::get<BadField>(refused).field, c.field);
+  }
+}
+
+TEST(RulesTest, QueriesCarryThePlatformAndForARankingItsPeriod) {
+  EXPECT_EQ(server::ReadTopQuery(AsForm({{"system", "a"}})), std::nullopt);
+  for (const Fields& bad : {Fields{}, Fields{{"system", "i"}}, Fields{{"system", "a"}, {"system", "a"}}, Fields{{"system", "a"}, {"x", ""}}})
+    EXPECT_TRUE(server::ReadTopQuery(AsForm(bad)).has_value());
+
+  const auto tag = server::ReadRankingQuery(AsForm({{"system", "a"}, {"time", "w"}}));
+  EXPECT_EQ(std::get<std::string>(tag), "w");
+  EXPECT_EQ(std::get<BadField>(server::ReadRankingQuery(AsForm({{"system", "a"}}))).field, "time");
+  EXPECT_EQ(std::get<BadField>(server::ReadRankingQuery(AsForm({{"time", "d"}, {"time", "m"}, {"system", "a"}}))).field, "time");
+}
+
+TEST(RulesTest, ASubmissionIsJudgedOnItsSignatureTimesAndBounds) {
+  const Game played{.score = 1200, .start = now - 600, .end = now};
+  auto judge = [](const Fields& fields, std::int32_t multiplier = platform::builtInSignatureMultiplier) {
+    return server::JudgeSubmission(std::get<server::ScoreForm>(server::ReadScoreForm(AsForm(fields))), now, multiplier);
+  };
+  auto signedGame = [](Game game) { return server_testing::SignedScoreForm(game); };
+  auto with = [&](auto change) {
+    Game game = played;
+    change(game);
+    return game;
+  };
+  struct Case {
+    const char* what;
+    Fields form;
+    std::optional<std::string> expected;
+  };
+  const Case cases[] = {
+      {"a real game", signedGame(played), std::nullopt},
+      {"a zero score", signedGame(with([](Game& g) { g.score = 0; })), std::nullopt},
+      {"the highest score", signedGame(with([](Game& g) { g.score = server::highestScore; })), std::nullopt},
+      {"sent 5 minutes late", signedGame(with([](Game& g) { g.start -= 300; g.end -= 300; })), std::nullopt},
+      {"a clock 5 minutes ahead", signedGame(with([](Game& g) { g.start += 300; g.end += 300; })), std::nullopt},
+      {"the shortest game", signedGame(with([](Game& g) { g.start = g.end - server::shortestGameSeconds; })), std::nullopt},
+      {"the longest game", signedGame(with([](Game& g) { g.start = g.end - server::longestGameSeconds; })), std::nullopt},
+      {"signed without the multiplier", signedGame(with([](Game& g) { g.multiplier = 0; })), "bad_signature"},
+      {"signed with another multiplier", signedGame(with([](Game& g) { g.multiplier = 1; })), "bad_signature"},
+      {"a score changed after signing", With(signedGame(played), "score", "99900"), "bad_signature"},
+      {"a name changed after signing", With(signedGame(played), "username", "Ola"), "bad_signature"},
+      {"an end changed after signing", With(signedGame(played), "e", std::to_string(now - 1)), "bad_signature"},
+      {"ends before it starts", signedGame(with([](Game& g) { g.start = g.end + 1; })), "ends_before_start"},
+      {"sent over 5 minutes late", signedGame(with([](Game& g) { g.start -= 301; g.end -= 301; })), "stale"},
+      {"from the future", signedGame(with([](Game& g) { g.start += 301; g.end += 301; })), "future"},
+      {"too short", signedGame(with([](Game& g) { g.start = g.end - server::shortestGameSeconds + 1; })), "implausible_duration"},
+      {"sent in the second it started", signedGame(with([](Game& g) { g.start = g.end; })), "implausible_duration"},
+      {"too long", signedGame(with([](Game& g) { g.start = g.end - server::longestGameSeconds - 1; })), "implausible_duration"},
+      {"started at the dawn of time", signedGame(with([](Game& g) { g.start = INT64_MIN; })), "implausible_duration"},
+      {"a negative score", signedGame(with([](Game& g) { g.score = -100; })), "implausible_score"},
+      {"not whole hundreds", signedGame(with([](Game& g) { g.score = 1250; })), "implausible_score"},
+      {"above the highest", signedGame(with([](Game& g) { g.score = server::highestScore + 100; })), "implausible_score"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(judge(c.form), c.expected) << c.what;
+
+  const Game other = with([](Game& g) { g.multiplier = -77; });
+  EXPECT_EQ(judge(signedGame(other), -77), std::nullopt) << "the service's own multiplier";
+}
+
+}  // namespace
