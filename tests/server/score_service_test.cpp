@@ -1,0 +1,223 @@
+// The four requests as calls, on a real SQLite file and a clock the test sets: registration and
+// its conflicts, submissions accepted once and refused with nothing kept, unknown profiles,
+// the periods as the clock moves, the shape of every reply, and bad input of every kind.
+#include "server/ScoreService.h"
+
+#include <gtest/gtest.h>
+
+#include "ServerTesting.h"
+#include "server/Rules.h"
+
+namespace {
+
+using platform::Json;
+using server_testing::Encode;
+using server_testing::Fields;
+using server_testing::Game;
+using server_testing::Registration;
+
+constexpr std::int64_t christmasEve = 1'798'113'600;  // Thursday 2026-12-24, 13:00 in Warsaw
+constexpr std::int64_t day = 24 * 60 * 60;
+
+class ScoreServiceTest : public testing::Test {
+ protected:
+  explicit ScoreServiceTest(server::ServiceSettings settings = {}) : service(store, clock, std::move(settings)) {}
+
+  server::Reply Register(const Registration& r) { return service.SaveUser(Encode(server_testing::RegistrationForm(r))); }
+  // A game that ended now and lasted ten minutes.
+  server::Reply Submit(Game game) {
+    const auto now = static_cast<std::int64_t>(clock.Now());
+    if (game.end == 0) game.end = now;
+    if (game.start == 0) game.start = game.end - 600;
+    return service.SaveScore(Encode(server_testing::SignedScoreForm(game)));
+  }
+  Json Ranking(const std::string& tag) { return service.Ranking("system=a&time=" + tag).body; }
+  // username and score of each entry, in order.
+  std::vector<std::pair<std::string, std::int64_t>> Standing(const std::string& tag) {
+    std::vector<std::pair<std::string, std::int64_t>> standing;
+    const Json ranking = Ranking(tag);
+    for (const Json& entry : ranking["scores"]) standing.emplace_back(entry["username"], entry["score"]);
+    return standing;
+  }
+
+  TempFolder folder;
+  server_testing::SteppedClock clock{static_cast<double>(christmasEve)};
+  server::SqliteStore store{folder.Path() / "scores.sqlite3"};
+  server::ScoreService service;
+};
+
+const Json ok = {{"msg", "ok"}};
+Json Msg(const char* msg) { return {{"msg", msg}}; }
+
+TEST_F(ScoreServiceTest, ANameIsOneProfilesWhateverItsLetterCase) {
+  struct Case {
+    const char* what;
+    Registration registration;
+    Json expected;
+  };
+  const Case cases[] = {
+      {"new", {.username = "Łukasz", .id = "100"}, ok},
+      {"a retry after a lost reply", {.username = "Łukasz", .id = "100"}, ok},
+      {"the name in other letters, another profile", {.username = "łUKASZ", .id = "101"}, Msg("user_exists")},
+      {"the name with blanks around it", {.username = "  Łukasz ", .id = "102"}, Msg("user_exists")},
+      {"the identifier under another name", {.username = "Marek", .id = "100"}, Msg("id_exists")},
+      {"another player", {.username = "Marek", .id = "103"}, ok},
+  };
+  for (const Case& c : cases) {
+    const server::Reply reply = Register(c.registration);
+    EXPECT_EQ(reply.status, 200) << c.what;
+    EXPECT_EQ(reply.body, c.expected) << c.what;
+  }
+  EXPECT_EQ(store.FindProfile("100")->username, "Łukasz");
+  EXPECT_EQ(store.FindProfile("101"), std::nullopt);
+}
+
+TEST_F(ScoreServiceTest, AValidSubmissionIsAcceptedOnce) {
+  ASSERT_EQ(Register({.username = "Ala", .id = "7"}).body, ok);
+  const Game game{.id = "7", .score = 1200};
+  EXPECT_EQ(Submit(game).body, ok);
+  const server::Reply again = Submit(game);
+  EXPECT_EQ(again.body, Msg("replay"));
+  EXPECT_EQ(again.refusal, "replay");
+  Game sameStart = game;
+  sameStart.score = 5000;
+  sameStart.start = static_cast<std::int64_t>(clock.Now()) - 600;  // the first game's start
+  sameStart.end = sameStart.start + 599;
+  EXPECT_EQ(Submit(sameStart).body, Msg("replay"));
+  EXPECT_EQ(Standing("d"), (std::vector<std::pair<std::string, std::int64_t>>{{"Ala", 1200}}));
+}
+
+TEST_F(ScoreServiceTest, RefusedSubmissionsLeaveNothing) {
+  const auto now = static_cast<std::int64_t>(clock.Now());
+  struct Case {
+    const char* what;
+    Game game;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"forged: signed without the shared multiplier", {.multiplier = 0}, "bad_signature"},
+      {"stale", {.start = now - 1000, .end = now - 301}, "stale"},
+      {"from the future", {.start = now, .end = now + 600}, "future"},
+      {"implausibly short", {.start = now - 10, .end = now}, "implausible_duration"},
+      {"an implausible score", {.score = 100'000'000}, "implausible_score"},
+  };
+  for (const Case& c : cases) {
+    const server::Reply reply = Submit(c.game);
+    EXPECT_EQ(reply.status, 200) << c.what;
+    EXPECT_EQ(reply.body, Msg(c.reason)) << c.what;
+    EXPECT_EQ(reply.refusal, c.reason) << c.what;
+  }
+  EXPECT_EQ(Ranking("d"), (Json{{"msg", "error_no_score"}, {"scores", Json::array()}}));
+  EXPECT_EQ(store.FindProfile("1"), std::nullopt);  // nor was the unknown profile registered
+}
+
+TEST_F(ScoreServiceTest, AnUnknownProfileIsRegisteredFromItsSubmission) {
+  EXPECT_EQ(Submit({.id = "5", .score = 800, .username = "Nowy", .name = "Nowy Gracz", .gender = "m", .avatar = "2"}).body, ok);
+  EXPECT_EQ(store.FindProfile("5"), (server::Profile{"5", "Nowy", server::NameKey("Nowy"), "Nowy Gracz", "m", "2"}));
+  EXPECT_EQ(Register({.username = "NOWY", .id = "6"}).body, Msg("user_exists"));
+
+  // Unknown, but its name is another's: refused, nothing kept.
+  EXPECT_EQ(Submit({.id = "8", .score = 900, .username = "nowy"}).body, Msg("user_exists"));
+  // Known, but under another name than its own.
+  ASSERT_EQ(Register({.username = "Ala", .id = "9"}).body, ok);
+  EXPECT_EQ(Submit({.id = "9", .score = 900, .username = "Ola"}).body, Msg("profile_mismatch"));
+  EXPECT_EQ(Standing("d"), (std::vector<std::pair<std::string, std::int64_t>>{{"Nowy", 800}}));
+}
+
+TEST_F(ScoreServiceTest, EntriesCarryWhatTheScreensShow) {
+  ASSERT_EQ(Submit({.id = "1", .score = 300, .username = "Ala", .gender = "k", .avatar = "4"}).body, ok);
+  ASSERT_EQ(Submit({.id = "2", .score = 900, .username = "Ola \"ó\" <&>", .gender = "m", .avatar = "1"}).body, ok);
+  const server::Reply top = service.Top("system=a");
+  EXPECT_EQ(top.status, 200);
+  EXPECT_EQ(top.body, (Json{{"msg", "ok"},
+                            {"scores",
+                             {{{"username", "Ola \"ó\" <&>"}, {"score", 900}, {"gender", "m"}, {"avatar", "1"}, {"rank", 1}},
+                              {{"username", "Ala"}, {"score", 300}, {"gender", "k"}, {"avatar", "4"}, {"rank", 2}}}}}));
+  EXPECT_TRUE(top.body["scores"][0]["score"].is_number());
+  EXPECT_TRUE(top.body["scores"][0]["avatar"].is_string());
+}
+
+TEST_F(ScoreServiceTest, PeriodsFollowTheClockInTheServicesZone) {
+  ASSERT_EQ(Submit({.id = "1", .score = 500, .username = "Ala"}).body, ok);
+  clock.Advance(day);  // Friday: another day, the same week and month
+  ASSERT_EQ(Submit({.id = "2", .score = 300, .username = "Ola"}).body, ok);
+  ASSERT_EQ(Submit({.id = "1", .score = 100, .username = "Ala"}).body, ok);
+
+  using Standing_ = std::vector<std::pair<std::string, std::int64_t>>;
+  EXPECT_EQ(Standing("d"), (Standing_{{"Ola", 300}, {"Ala", 100}}));
+  EXPECT_EQ(Standing("w"), (Standing_{{"Ala", 600}, {"Ola", 300}}));
+  EXPECT_EQ(Standing("m"), (Standing_{{"Ala", 600}, {"Ola", 300}}));
+
+  clock.Advance(3 * day);  // Monday 2026-12-28: a new week, still December
+  EXPECT_EQ(Ranking("d")["msg"], "error_no_score");
+  EXPECT_EQ(Ranking("w")["msg"], "error_no_score");
+  EXPECT_EQ(Standing("m"), (Standing_{{"Ala", 600}, {"Ola", 300}}));
+  clock.Advance(4 * day);  // 2027-01-01
+  EXPECT_EQ(Ranking("m"), (Json{{"msg", "error_no_score"}, {"scores", Json::array()}}));
+  EXPECT_EQ(service.Top("system=a").body["msg"], "error_no_score");
+}
+
+TEST_F(ScoreServiceTest, TopIsTheDaysFirstThree) {
+  for (int player = 1; player <= 5; ++player)
+    ASSERT_EQ(Submit({.id = std::to_string(player), .score = 100 * player, .username = "Gracz" + std::to_string(player)}).body, ok);
+  std::vector<std::string> names;
+  const Json top = service.Top("system=a").body;
+  for (const Json& entry : top["scores"]) names.push_back(entry["username"]);
+  EXPECT_EQ(names, (std::vector<std::string>{"Gracz5", "Gracz4", "Gracz3"}));
+}
+
+TEST_F(ScoreServiceTest, BadInputIsA400NamingTheFieldWithNothingKept) {
+  const Fields registration = server_testing::RegistrationForm({.username = "Ala", .id = "1"});
+  const Fields score = server_testing::SignedScoreForm({.id = "2", .start = christmasEve - 600, .end = christmasEve});
+  struct Case {
+    const char* what;
+    server::Reply (server::ScoreService::*call)(std::string_view);
+    std::string body;
+    const char* field;
+  };
+  const Case cases[] = {
+      {"saveUser, no body", &server::ScoreService::SaveUser, "", "lang"},
+      {"saveUser, a broken escape", &server::ScoreService::SaveUser, Encode(registration) + "&username=%G1", "username"},
+      {"saveUser, a name of bytes that are not UTF-8", &server::ScoreService::SaveUser,
+       Encode(server_testing::With(registration, "username", "\xC3\x28\xA0\xA1")), "username"},
+      {"saveUser, a name with a newline", &server::ScoreService::SaveUser,
+       Encode(server_testing::With(registration, "username", "Ala\nMa")), "username"},
+      {"saveUser, repeated", &server::ScoreService::SaveUser, Encode(registration) + "&id=2", "id"},
+      {"saveScore, a registration's form", &server::ScoreService::SaveScore, Encode(registration), "edit"},
+      {"saveScore, garbage", &server::ScoreService::SaveScore, "\x01\x02\x03=\xFF", "form"},
+      {"saveScore, a score out of range", &server::ScoreService::SaveScore,
+       Encode(server_testing::With(score, "score", "99999999999")), "score"},
+      {"saveScore, JSON for a form", &server::ScoreService::SaveScore, R"({"msg":"ok"})", R"({"msg":"ok"})"},
+      {"top, no platform", &server::ScoreService::Top, "", "system"},
+      {"ranking, an unknown period", &server::ScoreService::Ranking, "system=a&time=y", "time"},
+      {"ranking, a period twice", &server::ScoreService::Ranking, "system=a&time=d&time=w", "time"},
+  };
+  for (const Case& c : cases) {
+    const server::Reply reply = (service.*c.call)(c.body);
+    EXPECT_EQ(reply.status, 400) << c.what;
+    EXPECT_EQ(reply.body, (Json{{"msg", "bad_request"}, {"field", c.field}})) << c.what;
+    EXPECT_EQ(reply.refusal, std::string("bad_request ") + c.field) << c.what;
+  }
+  EXPECT_EQ(store.FindProfile("1"), std::nullopt);
+  EXPECT_EQ(store.FindProfile("2"), std::nullopt);
+}
+
+class ServiceSettingsTest : public ScoreServiceTest {
+ protected:
+  ServiceSettingsTest() : ScoreServiceTest({.signatureMultiplier = 12'345, .timeZone = "UTC", .rankingSize = 2}) {}
+};
+
+TEST_F(ServiceSettingsTest, TheMultiplierZoneAndRankingSizeAreTheServices) {
+  EXPECT_EQ(Submit({.id = "1", .username = "Ala"}).body, Msg("bad_signature"));  // the built-in multiplier
+  for (int player = 1; player <= 3; ++player)
+    ASSERT_EQ(Submit({.id = std::to_string(player), .score = 100 * player, .username = "Gracz" + std::to_string(player),
+                      .multiplier = 12'345})
+                  .body,
+              ok);
+  EXPECT_EQ(Ranking("d")["scores"].size(), 2u);
+  // 23:30 UTC is still the same day in UTC (in Warsaw it would be the next).
+  clock.Set(static_cast<double>(christmasEve + 10 * 60 * 60 + 30 * 60));
+  EXPECT_EQ(Ranking("d")["msg"], "ok");
+}
+
+}  // namespace
