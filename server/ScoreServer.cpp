@@ -70,10 +70,23 @@ void ScoreServer::Route() {
   http->set_write_timeout(limits.quietSeconds, 0);
   http->set_keep_alive_timeout(limits.quietSeconds);
 
+  // Before the body is read. A body without a length (chunked) is refused: the app always
+  // sends one, and only a length can be held to the limit before the body comes.
   http->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-    if (limiter.Allow(req.remote_addr, clock.Now())) return httplib::Server::HandlerResponse::Unhandled;
-    Refused(req.remote_addr, Printable(req.path), "too_many_requests");
-    Send(res, 429, {{"msg", "too_many_requests"}});
+    const char* refusal = nullptr;
+    int status = 0;
+    if (!limiter.Allow(req.remote_addr, clock.Now())) {
+      refusal = "too_many_requests";
+      status = 429;
+    } else if (req.has_header("Transfer-Encoding")) {
+      refusal = "length_required";
+      status = 411;
+    } else {
+      return httplib::Server::HandlerResponse::Unhandled;
+    }
+    Refused(req.remote_addr, Printable(req.path), refusal);
+    Send(res, status, {{"msg", refusal}});
+    res.set_header("Connection", "close");
     return httplib::Server::HandlerResponse::Handled;
   });
 
@@ -84,6 +97,7 @@ void ScoreServer::Route() {
     const std::string msg = StatusMessage(res.status);
     Refused(req.remote_addr.empty() ? "-" : req.remote_addr, Printable(req.path), msg);
     Send(res, res.status, {{"msg", msg}});
+    res.set_header("Connection", "close");  // what comes next on this connection cannot be trusted
     return httplib::Server::HandlerResponse::Handled;
   }));
 

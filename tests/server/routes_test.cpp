@@ -1,0 +1,241 @@
+// The service over real HTTPS on loopback, in this process on a clock the test sets: the app's
+// own client end to end, the exact paths, the reply type, and what guards the process: bodies
+// too large, a flood from one address, garbage on the socket, clients that go quiet, and log
+// lines that never carry a form's values.
+//
+//   RawTls   a TLS connection that sends exactly the bytes given, for what no client would send
+//   tests
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <openssl/ssl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "../platform/HttpTesting.h"
+#include "ServerTesting.h"
+#include "platform/Http.h"
+
+namespace {
+
+using platform::Json;
+using server_testing::Answer;
+using server_testing::Get;
+using server_testing::InProcessServer;
+using server_testing::PostBody;
+using server_testing::PostForm;
+
+constexpr std::int64_t now = 1'798'113'600;
+
+// ---------------------------------------------------------------------------------------------
+// RawTls
+
+class RawTls {
+ public:
+  // With `handshake` false the connection stays plain TCP.
+  RawTls(int port, bool handshake = true) : context(SSL_CTX_new(TLS_client_method())) {
+    fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) throw std::runtime_error("cannot connect");
+    if (!handshake) return;
+    ssl = SSL_new(context);
+    SSL_set_fd(ssl, fd);
+    if (SSL_connect(ssl) != 1) throw std::runtime_error("no TLS handshake");
+  }
+  ~RawTls() {
+    if (ssl) SSL_free(ssl);
+    SSL_CTX_free(context);
+    close(fd);
+  }
+
+  void Send(const std::string& bytes) {
+    if (ssl) SSL_write(ssl, bytes.data(), static_cast<int>(bytes.size()));
+    else send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+  }
+
+  // What the server sends until it closes the connection, or, with `untilReply`, until one
+  // whole reply (head and Content-Length body) is there; nullopt when neither came within the
+  // limit (a bounded wait on a real socket).
+  std::optional<std::string> Read(std::chrono::seconds limit, bool untilReply = false) {
+    std::string received;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    char buffer[4096];
+    while (!(untilReply && WholeReply(received))) {
+      if (!ssl || SSL_pending(ssl) == 0) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd waiting{fd, POLLIN, 0};
+        if (left.count() <= 0 || poll(&waiting, 1, static_cast<int>(left.count())) == 0) return std::nullopt;
+      }
+      const int n = ssl ? SSL_read(ssl, buffer, sizeof buffer) : static_cast<int>(recv(fd, buffer, sizeof buffer, 0));
+      if (n <= 0) return received;
+      received.append(buffer, static_cast<std::size_t>(n));
+    }
+    return received;
+  }
+
+ private:
+  static bool WholeReply(const std::string& text) {
+    const std::size_t headEnd = text.find("\r\n\r\n");
+    if (headEnd == std::string::npos) return false;
+    const std::size_t length = text.find("Content-Length: ");
+    const std::size_t body = length < headEnd ? std::stoul(text.substr(length + 16)) : 0;
+    return text.size() >= headEnd + 4 + body;
+  }
+
+  SSL_CTX* context;
+  SSL* ssl = nullptr;
+  int fd = -1;
+};
+
+// ---------------------------------------------------------------------------------------------
+// tests
+
+TEST(RoutesTest, TheAppsOwnClientRegistersSubmitsAndReads) {
+  http_testing::UnsetProxies();
+  InProcessServer server(now);
+  platform::HttpClient client(platform::HttpSettings{10, 30, server.CaFile().string()});
+  const std::string base = "https://127.0.0.1:" + std::to_string(server.Port());
+  auto exchange = [&](std::shared_ptr<platform::HttpTransfer> transfer) {
+    http_testing::Finish(client, *transfer);
+    EXPECT_EQ(transfer->Result().outcome, platform::HttpOutcome::Success) << transfer->Result().error;
+    return Json::parse(transfer->Result().body);
+  };
+  // A login name with a space, an ampersand and Polish letters arrives intact.
+  const std::string username = "Żaba & Łoś=1";
+  EXPECT_EQ(exchange(client.PostForm(base + server_testing::saveUser, server_testing::RegistrationForm({.username = username, .id = "31"}))),
+            (Json{{"msg", "ok"}}));
+  EXPECT_EQ(exchange(client.PostForm(base + server_testing::saveScore,
+                                     server_testing::SignedScoreForm({.id = "31", .score = 2400, .start = now - 900, .end = now, .username = username}))),
+            (Json{{"msg", "ok"}}));
+  const Json ranking = exchange(client.Get(base + server_testing::Ranking("d")));
+  EXPECT_EQ(ranking["msg"], "ok");
+  EXPECT_EQ(ranking["scores"][0]["username"], username);
+  EXPECT_EQ(ranking["scores"][0]["score"], 2400);
+  EXPECT_EQ(exchange(client.Get(base + server_testing::top))["scores"], ranking["scores"]);
+}
+
+TEST(RoutesTest, OnlyTheFourPathsAnswerAndEveryReplyIsJson) {
+  InProcessServer server(now);
+  auto client = server.NewClient();
+  struct Case {
+    const char* method;
+    const char* target;
+    int status;
+    const char* msg;
+  };
+  const Case cases[] = {
+      {"GET", "/zuchwal/API_TEST/top.php?system=a", 200, "error_no_score"},
+      {"GET", "/zuchwal/API_TEST/ranking.php?system=a&time=m", 200, "error_no_score"},
+      {"POST", "/zuchwal/API_TEST/saveUser.php", 400, "bad_request"},
+      {"POST", "/zuchwal/API_TEST/saveScore.php", 400, "bad_request"},
+      {"GET", "/zuchwal/API_TEST/ranking.php?system=a&time=x", 400, "bad_request"},
+      {"GET", "/zuchwal/API_TEST/topXphp?system=a", 404, "not_found"},
+      {"GET", "/zuchwal/API_TEST/top.php/more?system=a", 404, "not_found"},
+      {"GET", "/zuchwal/API_TEST/saveUser.php", 404, "not_found"},
+      {"POST", "/zuchwal/API_TEST/top.php?system=a", 404, "not_found"},
+      {"GET", "/", 404, "not_found"},
+  };
+  for (const Case& c : cases) {
+    const auto result = std::string(c.method) == "GET" ? client->Get(c.target) : client->Post(c.target, "", "application/x-www-form-urlencoded");
+    ASSERT_TRUE(result) << c.target;
+    EXPECT_EQ(result->status, c.status) << c.method << " " << c.target;
+    EXPECT_EQ(result->get_header_value("Content-Type"), "application/json; charset=utf-8") << c.target;
+    EXPECT_EQ(Json::parse(result->body)["msg"], c.msg) << c.target;
+  }
+}
+
+TEST(RoutesTest, ABodyOver8KiBOrWithoutALengthIsRefusedUnread) {
+  InProcessServer server(now);
+  auto client = server.NewClient();
+  EXPECT_EQ(PostBody(*client, server_testing::saveUser, std::string(8 * 1024 + 1, 'a')), (Answer{413, R"({"msg":"too_large"})"}));
+  EXPECT_EQ(PostBody(*client, server_testing::saveUser, std::string(8 * 1024, 'a')).first, 400);  // at the limit: read, and refused as a form
+
+  RawTls chunked(server.Port());
+  chunked.Send("POST /zuchwal/API_TEST/saveUser.php HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n" +
+               std::string("2001\r\n") + std::string(0x2001, 'a') + "\r\n0\r\n\r\n");
+  const auto reply = chunked.Read(std::chrono::seconds(10), true);
+  ASSERT_TRUE(reply);
+  EXPECT_TRUE(reply->starts_with("HTTP/1.1 411")) << *reply;  // no length, no reading
+}
+
+TEST(RoutesTest, AFloodFromOneAddressIsCutToTheRate) {
+  InProcessServer server(now);  // its clock stands still until the test moves it
+  auto client = server.NewClient();
+  auto served = [&](int requests) {
+    int ok = 0;
+    for (int i = 0; i < requests; ++i) {
+      const Answer answer = Get(*client, server_testing::top);
+      if (answer.first == 200) ++ok;
+      else EXPECT_EQ(answer, (Answer{429, R"({"msg":"too_many_requests"})"}));
+    }
+    return ok;
+  };
+  EXPECT_EQ(served(50), 40);  // the burst
+  server.clock.Advance(1);
+  EXPECT_EQ(served(30), 20);  // then 20 a second
+  EXPECT_NE(std::find(server.Lines().begin(), server.Lines().end(), "refused 127.0.0.1 /zuchwal/API_TEST/top.php too_many_requests"),
+            server.Lines().end());
+}
+
+TEST(RoutesTest, GarbageOnTheSocketIsRefusedAndServiceGoesOn) {
+  InProcessServer server(now, {}, {.quietSeconds = 1});
+  const std::string garbage[] = {
+      std::string("\x00\x01\x02 garbage\r\n\r\n", 16),
+      "GET /zuchwal/API_TEST/top.php?system=a HTTP/9.9\r\n\r\n",
+      "POST /zuchwal/API_TEST/saveUser.php HTTP/1.1\r\nContent-Length: -5\r\n\r\n",
+      "POST /zuchwal/API_TEST/saveUser.php HTTP/1.1\r\nContent-Length: 99999999999999999999\r\n\r\n",
+      "GET /" + std::string(20'000, 'a') + " HTTP/1.1\r\n\r\n",
+      "GET / HTTP/1.1\r\n" + std::string(20'000, 'h') + ": x\r\n\r\n",
+  };
+  for (const std::string& bytes : garbage) {
+    RawTls connection(server.Port());
+    connection.Send(bytes);
+    const auto reply = connection.Read(std::chrono::seconds(10), true);
+    ASSERT_TRUE(reply) << bytes.substr(0, 40);
+    EXPECT_TRUE(reply->starts_with("HTTP/1.1 4")) << bytes.substr(0, 40) << ": " << reply->substr(0, 60);
+    EXPECT_NE(reply->find("\r\n\r\n{\"msg\":"), std::string::npos) << reply->substr(0, 200);
+  }
+  RawTls plain(server.Port(), false);  // HTTP where TLS is spoken
+  plain.Send("GET /zuchwal/API_TEST/top.php?system=a HTTP/1.1\r\n\r\n");
+  EXPECT_TRUE(plain.Read(std::chrono::seconds(10)));  // closed
+
+  auto client = server.NewClient();
+  EXPECT_EQ(Get(*client, server_testing::top).first, 200);
+}
+
+TEST(RoutesTest, AClientThatGoesQuietIsCutOff) {
+  InProcessServer server(now, {}, {.quietSeconds = 1});
+  RawTls halfRequest(server.Port());
+  halfRequest.Send("POST /zuchwal/API_TEST/saveUser.php HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\nlang=pl");
+  RawTls halfHead(server.Port());
+  halfHead.Send("GET /zuchwal/API_TEST/top.php?sys");
+  RawTls noHandshake(server.Port(), false);
+
+  // Meanwhile the others are served.
+  auto client = server.NewClient();
+  EXPECT_EQ(Get(*client, server_testing::top).first, 200);
+
+  for (RawTls* quiet : {&halfRequest, &halfHead, &noHandshake}) EXPECT_TRUE(quiet->Read(std::chrono::seconds(10)));
+  EXPECT_EQ(server.store.FindProfile("1"), std::nullopt);
+}
+
+TEST(RoutesTest, RefusalsAreLoggedWithoutTheFormsValues) {
+  InProcessServer server(now);
+  auto client = server.NewClient();
+  const std::string secret = "TajnaWartosc";
+  PostForm(*client, server_testing::saveScore,
+           server_testing::With(server_testing::SignedScoreForm({.start = now - 600, .end = now, .name = secret}), "gender", secret));
+  PostForm(*client, server_testing::saveScore, server_testing::SignedScoreForm({.start = now - 600, .end = now, .username = secret, .multiplier = 3}));
+  PostForm(*client, server_testing::saveUser, server_testing::RegistrationForm({.username = secret, .id = "1"}));  // accepted: no line
+  EXPECT_EQ(server.Lines(), (std::vector<std::string>{"refused 127.0.0.1 saveScore bad_request gender",
+                                                      "refused 127.0.0.1 saveScore bad_signature"}));
+}
+
+}  // namespace
