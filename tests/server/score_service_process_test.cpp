@@ -50,6 +50,27 @@ TEST(ScoreServiceProcessTest, StartsOnAFreePortWithACertificateTheAppsClientAcce
   }
 }
 
+TEST(ScoreServiceProcessTest, TheGivenStoreCertificateAndMultiplierAreUsed) {
+  TempFolder elsewhere;
+  ScoreServiceProcess made;  // a certificate to hand to the next one
+  const std::filesystem::path cert = elsewhere.Path() / "cert.pem", key = elsewhere.Path() / "key.pem";
+  std::filesystem::copy_file(made.CaFile(), cert);
+  std::filesystem::copy_file(made.DataFolder() / "tls-key.pem", key);
+
+  const std::int64_t now = 1'766'000'000;
+  ScoreServiceProcess service({"--store", "sqlite:" + (elsewhere.Path() / "db" / "other.sqlite3").string(), "--tls-cert",
+                               cert.string(), "--tls-key", key.string(), "--signature-multiplier", "-5", "--clock",
+                               std::to_string(now)});
+  auto client = server_testing::Client(service.Port(), cert);
+  EXPECT_EQ(PostForm(*client, server_testing::saveScore, SignedScoreForm({.start = now - 600, .end = now, .multiplier = -5})).second,
+            R"({"msg":"ok"})");
+  EXPECT_EQ(PostForm(*client, server_testing::saveScore, SignedScoreForm({.start = now - 700, .end = now})).second,
+            R"({"msg":"bad_signature"})");
+  EXPECT_TRUE(std::filesystem::exists(elsewhere.Path() / "db" / "other.sqlite3"));
+  for (const char* file : {"scores.sqlite3", "tls-cert.pem", "tls-key.pem"})
+    EXPECT_FALSE(std::filesystem::exists(service.DataFolder() / file)) << file;
+}
+
 TEST(ScoreServiceProcessTest, HelpListsEveryOptionAndAWrongOneIsRefused) {
   const auto [status, help] = RunServer("--help");
   EXPECT_EQ(status, 0);
