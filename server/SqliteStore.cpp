@@ -238,7 +238,6 @@ SqliteStore::SqliteStore(std::filesystem::path file) : file(std::move(file)) {
 SqliteStore::~SqliteStore() = default;
 
 RegisterOutcome SqliteStore::Register(const Profile& profile) {
-  std::lock_guard writing(writeMutex);
   Lease lease(*this);
   SqliteConnection& db = *lease;
   Transaction transaction(db);
@@ -255,7 +254,6 @@ std::optional<Profile> SqliteStore::FindProfile(const std::string& id) {
 }
 
 RecordOutcome SqliteStore::Record(const Submission& s, const Profile& profile) {
-  std::lock_guard writing(writeMutex);
   Lease lease(*this);
   SqliteConnection& db = *lease;
   Transaction transaction(db);

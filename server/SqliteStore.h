@@ -30,9 +30,6 @@ class SqliteStore final : public Store {
 
   std::filesystem::path file;
   std::mutex poolMutex;
-  // Writers of this process take turns here rather than in SQLite's busy handler, which waits
-  // by sleeping; the busy time-out is left for writers of other processes.
-  std::mutex writeMutex;
   std::vector<std::unique_ptr<SqliteConnection>> idle;
 };
 
