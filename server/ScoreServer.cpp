@@ -65,6 +65,8 @@ void ScoreServer::Refused(const std::string& address, const std::string& endpoin
 void ScoreServer::Route() {
   const int workers = limits.workers;
   http->new_task_queue = [workers] { return new httplib::ThreadPool(static_cast<std::size_t>(workers)); };
+  // A reply leaves at once instead of waiting for the client's delayed ACK (40 ms a request).
+  http->set_tcp_nodelay(true);
   http->set_payload_max_length(limits.bodyBytes);
   http->set_read_timeout(limits.quietSeconds, 0);
   http->set_write_timeout(limits.quietSeconds, 0);
