@@ -240,6 +240,7 @@ SqliteStore::~SqliteStore() = default;
 RegisterOutcome SqliteStore::Register(const Profile& profile) {
   Lease lease(*this);
   SqliteConnection& db = *lease;
+  std::lock_guard writing(writeMutex);
   Transaction transaction(db);
   if (const auto held = ReadProfile(db, profile.id))
     return held->usernameKey == profile.usernameKey ? RegisterOutcome::AlreadyRegistered : RegisterOutcome::IdTaken;
@@ -256,6 +257,7 @@ std::optional<Profile> SqliteStore::FindProfile(const std::string& id) {
 RecordOutcome SqliteStore::Record(const Submission& s, const Profile& profile) {
   Lease lease(*this);
   SqliteConnection& db = *lease;
+  std::lock_guard writing(writeMutex);
   Transaction transaction(db);
   if (!ReadProfile(db, s.profileId)) {
     Profile fromForm = profile;

@@ -30,6 +30,10 @@ class SqliteStore final : public Store {
 
   std::filesystem::path file;
   std::mutex poolMutex;
+  // This process's writers queue here, not in SQLite's busy handler, which sleeps in steps of
+  // milliseconds: each waits just as long as the write before it. The busy time-out still
+  // covers the writers of other processes.
+  std::mutex writeMutex;
   std::vector<std::unique_ptr<SqliteConnection>> idle;
 };
 
