@@ -250,6 +250,7 @@ void App::SlideTo(Slider& slider, float x) {
 }
 
 void App::DeliverInput(const FrameInput& input) {
+  if (input.pointer) pointer = *input.pointer;
   for (Vec2 click : input.clicks) Click(click);
   for (const PointerDrag& drag : input.drags) {
     Guarded("a drag", [&] {

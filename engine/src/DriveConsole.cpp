@@ -121,6 +121,24 @@ void DriveConsole::AddBuiltInCommands() {
     while (hit && hit->Id().empty()) hit = hit->Parent();
     return Json{{"hit", hit ? Json(hit->Id()) : Json()}};
   };
+  // The pointer moves to an element's centre or a layout point, its button held or let go.
+  commands["pointer"] = [this](const Json& c) {
+    const Json& target = c["pointer"];
+    PointerState state;
+    if (target.is_array() && target.size() == 2 && target[0].is_number() && target[1].is_number())
+      state.at = {target[0].get<float>(), target[1].get<float>()};
+    else if (target.is_string())
+      state.at = FindElement(target).WorldPosition();
+    else
+      throw CommandError("pointer takes an element id or [x, y]");
+    const Json held = c.value("held", Json(false));
+    const Json button = c.value("button", Json("left"));
+    if (!held.is_boolean()) throw CommandError("\"held\" must be true or false");
+    if (button != "left" && button != "right") throw CommandError("\"button\" is \"left\" or \"right\"");
+    (button == "left" ? state.leftHeld : state.rightHeld) = held.get<bool>();
+    app.MovePointer(state);
+    return Json::object();
+  };
   commands["key"] = [this](const Json& c) {
     if (c["key"] != "back") throw CommandError("the only key is \"back\"");
     app.PressBackNextFrame();

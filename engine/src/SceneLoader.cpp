@@ -220,7 +220,8 @@ void ReadOwnKeys(Element& element, const ElementKeys& keys) {
 struct BehaviourPlacement {
   Element* host;
   std::string className;
-  Json refs;  // field (or "field[i]") -> id; an array field may also list its ids
+  Json refs;    // field (or "field[i]") -> id; an array field may also list its ids
+  Json values;  // data field -> its value in the layout (a button's letter, a key's name)
   std::string where;
 };
 
@@ -259,6 +260,25 @@ class FieldResolver {
   std::set<std::string> used;
 };
 
+// Writes the layout's values into the behaviour's data fields, each named and typed as the
+// class describes it.
+void SetValues(Behaviour& behaviour, const BehaviourPlacement& placement) {
+  if (placement.values.empty()) return;
+  Fields fields;
+  behaviour.DescribeFields(fields);
+  for (const auto& [name, value] : placement.values.items()) {
+    auto entry = std::find_if(fields.Entries().begin(), fields.Entries().end(),
+                              [&](const Fields::Entry& e) { return e.name == name; });
+    if (entry == fields.Entries().end() || !entry->set)
+      throw WiringError(placement.className + ": fields name '" + name + "', which is no data field of it");
+    try {
+      entry->set(value);
+    } catch (const std::exception& e) {
+      throw WiringError(placement.className + ": field '" + name + "' cannot take " + value.dump() + ": " + e.what());
+    }
+  }
+}
+
 void WireOne(Behaviour& behaviour, const BehaviourPlacement& placement, Element& host, FieldResolver::Finder find) {
   auto resolver = std::make_shared<FieldResolver>(placement, std::move(find));
   Wiring wiring(placement.className, host, [resolver](std::string_view field, std::optional<std::size_t> index) {
@@ -266,6 +286,7 @@ void WireOne(Behaviour& behaviour, const BehaviourPlacement& placement, Element&
   });
   behaviour.Wire(wiring);
   resolver->CheckAllRefsUsed();
+  SetValues(behaviour, placement);
 }
 
 // A row behaviour's host: the row element at the same place as the host in the template.
@@ -357,10 +378,10 @@ class SceneLoader {
   void ReadBehaviours(Element& host, const ElementKeys& keys, std::vector<BehaviourPlacement>& placements) {
     for (const Json& entry : keys.Array("behaviours")) {
       if (!entry.is_object() || !entry.contains("class") || !entry["class"].is_string())
-        keys.Fail("each behaviour is {\"class\": NAME, \"refs\": {...}}");
+        keys.Fail("each behaviour is {\"class\": NAME, \"refs\": {...}, \"fields\": {...}}");
       for (const auto& [key, value] : entry.items()) {
         (void)value;
-        if (key != "class" && key != "refs") keys.Fail("unknown behaviour key '" + key + "'");
+        if (key != "class" && key != "refs" && key != "fields") keys.Fail("unknown behaviour key '" + key + "'");
       }
       Json refs = entry.value("refs", Json::object());
       bool refsFit = refs.is_object() && std::all_of(refs.begin(), refs.end(), [](const Json& v) {
@@ -369,8 +390,10 @@ class SceneLoader {
                                                 }));
                      });
       if (!refsFit) keys.Fail("'refs' maps field names to ids (or lists of ids)");
+      Json values = entry.value("fields", Json::object());
+      if (!values.is_object()) keys.Fail("'fields' maps data field names to values");
       std::string className = entry["class"].get<std::string>();
-      placements.push_back({&host, className, std::move(refs), keys.Where() + ": " + className});
+      placements.push_back({&host, className, std::move(refs), std::move(values), keys.Where() + ": " + className});
     }
   }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/Element.h"
+#include "engine/Physics.h"
 
 namespace engine_testing {
 
@@ -83,6 +84,7 @@ engine::Registry& TestRegistry() {
     r.Add<Clicker>("Clicker");
     r.Add<Waiter>("Waiter");
     r.Add<Survivor>("Survivor");
+    r.Add<engine::BoxCollider>("BoxCollider");
     return r;
   }();
   return registry;

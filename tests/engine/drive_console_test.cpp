@@ -75,6 +75,10 @@ TEST_F(ConsoleTest, MistakesAreAnsweredNeverFatal) {
       {R"({"set": {"counter": 1}})", "CLASS.FIELD"},
       {R"({"set": {"Probe.counter": "many"}})", "number"},
       {R"({"set": 5})", "CLASS.FIELD"},
+      {R"({"pointer": "ghost"})", "no element with id 'ghost'"},
+      {R"({"pointer": [1]})", "an element id or [x, y]"},
+      {R"({"pointer": [1, 2], "held": 1})", "\"held\""},
+      {R"({"pointer": [1, 2], "button": "middle"})", "\"button\""},
       {R"({"open": "nowhere"})", "no scene named 'nowhere'"},
       {R"({"open": 7})", "no scene at build position 7"},
   };
@@ -140,6 +144,28 @@ TEST_F(ConsoleTest, BackGoesDownInTheNextFrameOnly) {
   EXPECT_TRUE(seen.empty());
   SendOk({{"tick", 3.0 / 60}});
   EXPECT_EQ(seen, (std::vector<bool>{true, false, false}));
+}
+
+TEST_F(ConsoleTest, PointerMovesToAnElementOrAPointWithItsButtonHeldOrLetGo) {
+  struct Case {
+    Json command;
+    Vec2 at;
+    bool left, right;
+  };
+  const Case cases[] = {
+      {{{"pointer", "play"}, {"held", true}}, {0, 100}, true, false},
+      {{{"pointer", {-20, 35.5}}}, {-20, 35.5}, false, false},
+      {{{"pointer", {5, 6}}, {"held", true}, {"button", "right"}}, {5, 6}, false, true},
+  };
+  for (const auto& c : cases) {
+    SendOk(c.command);
+    SendOk({{"tick", 1.0 / 60}});  // a frame keeps it: the test backend has no pointer of its own
+    const PointerState& pointer = app->Pointer();
+    EXPECT_EQ(pointer.at.x, c.at.x) << c.command.dump();
+    EXPECT_EQ(pointer.at.y, c.at.y) << c.command.dump();
+    EXPECT_EQ(pointer.Held(PointerButton::Left), c.left) << c.command.dump();
+    EXPECT_EQ(pointer.Held(PointerButton::Right), c.right) << c.command.dump();
+  }
 }
 
 TEST_F(ConsoleTest, SlideClampsRoundsAndRunsTheChangeHandlers) {

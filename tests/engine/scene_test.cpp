@@ -173,6 +173,16 @@ TEST_F(LayoutTest, AnArrayFieldMayListItsIdsInRefs) {
   EXPECT_EQ(wired->buttons[1], scene->Find("y"));
 }
 
+TEST_F(LayoutTest, ABehavioursDataFieldsTakeTheLayoutsValues) {
+  auto scene = Load(Json::array({{{"id", "host"}, {"kind", "element"},
+                                  {"behaviours", Json::array({{{"class", "Probe"},
+                                                               {"fields", {{"counter", 7}, {"label", "m"}}}}})}}}));
+  auto* probe = scene->FindBehaviourOn<engine_testing::Probe>(*scene->Find("host"));
+  ASSERT_NE(probe, nullptr);
+  EXPECT_EQ(probe->counter, 7);
+  EXPECT_EQ(probe->label, "m");
+}
+
 struct ErrorCase {
   const char* name;
   std::string text;          // the whole layout file
@@ -223,6 +233,17 @@ TEST_F(LayoutTest, MistakesAreClearErrorsNamingTheFile) {
        true, "wrong kind of element for field title"},
       {"a ref to a missing id", WiredHost(wiredTargets, R"({"title": "ghost"})"), true, "field title"},
       {"a ref to no field", WiredHost(wiredTargets, R"({"titel": "title"})"), true, "'titel', which is no field"},
+      {"fields that are no map",
+       Layout(R"([{"id": "a", "kind": "group", "behaviours": [{"class": "Probe", "fields": [1]}]}])"), false, "'fields'"},
+      {"a value for no field",
+       Layout(R"([{"id": "a", "kind": "group", "behaviours": [{"class": "Probe", "fields": {"count": 1}}]}])"), true,
+       "'count', which is no data field"},
+      {"a value for a read-only field",
+       Layout(R"([{"id": "a", "kind": "group", "behaviours": [{"class": "Probe", "fields": {"host": "b"}}]}])"), true,
+       "'host', which is no data field"},
+      {"a value of another type",
+       Layout(R"([{"id": "a", "kind": "group", "behaviours": [{"class": "Probe", "fields": {"counter": "many"}}]}])"),
+       true, "field 'counter' cannot take \"many\""},
   };
   for (const auto& c : cases) {
     try {

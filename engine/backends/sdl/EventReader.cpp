@@ -32,12 +32,14 @@ void EventReader::Read(FrameInput& input, const ToLayout& toLayout) {
         input.typedText.emplace_back(event.text.text);
         break;
       case SDL_MOUSEBUTTONDOWN:
+        Hold(event.button.button, true);
         if (event.button.button == SDL_BUTTON_LEFT) Press(toLayout(event.button.x, event.button.y));
         break;
       case SDL_MOUSEMOTION:
         Move(toLayout(event.motion.x, event.motion.y));
         break;
       case SDL_MOUSEBUTTONUP:
+        Hold(event.button.button, false);
         if (event.button.button == SDL_BUTTON_LEFT) Release(toLayout(event.button.x, event.button.y), input);
         break;
       case SDL_MOUSEWHEEL: {
@@ -52,6 +54,12 @@ void EventReader::Read(FrameInput& input, const ToLayout& toLayout) {
     }
   }
   FlushDrag(input);
+  input.pointer = PointerState{pointer, leftHeld, rightHeld};
+}
+
+void EventReader::Hold(Uint8 button, bool held) {
+  if (button == SDL_BUTTON_LEFT) leftHeld = held;
+  if (button == SDL_BUTTON_RIGHT) rightHeld = held;
 }
 
 void EventReader::Press(Vec2 at) {

@@ -1,6 +1,7 @@
 #pragma once
 // Turns the window's events into a frame's input: a press released without moving far is a
-// click, a press that moves further is a drag; the wheel scrolls; Escape is the Back key.
+// click, a press that moves further is a drag; the wheel scrolls; Escape is the Back key; the
+// pointer's place and held buttons are handed on every frame.
 #include <SDL.h>
 
 #include <functional>
@@ -18,6 +19,7 @@ class EventReader {
   void Read(FrameInput& input, const ToLayout& toLayout);
 
  private:
+  void Hold(Uint8 button, bool held);
   void Press(Vec2 at);
   void Move(Vec2 to);
   void Release(Vec2 at, FrameInput& input);
@@ -25,6 +27,7 @@ class EventReader {
 
   bool down = false;
   bool dragging = false;
+  bool leftHeld = false, rightHeld = false;
   Vec2 downAt, dragFrom, pointer;
 };
 

@@ -2,7 +2,7 @@
 // The app: the clock, the screen, the scenes (by build position or name, at once or in the
 // background, survivors), the music, resources, web transfers, and the frame loop:
 //
-//   1. input: clicks hit-tested front to back, typed text, the Back key
+//   1. input: clicks hit-tested front to back, typed text, the Back key, the pointer
 //   2. web transfers stepped without blocking (and the frame hooks of outside services)
 //   3. every active behaviour's every-frame handler
 //   4. sequences whose wait is over are resumed
@@ -117,6 +117,9 @@ class App {
   Element* Click(Vec2 layoutPoint);
   Element* HitTest(Vec2 layoutPoint);
   void PressBackNextFrame() { backPending = true; }
+  // The pointer as the last frame left it, or as the console last put it.
+  const PointerState& Pointer() const { return pointer; }
+  void MovePointer(PointerState state) { pointer = state; }
 
   // Loop.
   void Start();                 // opens build position 0
@@ -152,6 +155,7 @@ class App {
   std::optional<PendingLoad> pendingLoad;
   std::vector<std::function<void(double)>> frameHooks;
   InputField* focusedInput = nullptr;
+  PointerState pointer;
   std::string lastLoadError;
   std::uint64_t frameCount = 0;
   bool inSteps = false;  // frame steps 1 to 6 are running

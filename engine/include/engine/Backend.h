@@ -2,6 +2,7 @@
 // A backend is a handful of functions: init, shut down, new frame (poll the input), draw.
 // sdl opens a real window; headless has none and its clock is stepped from outside.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,16 @@ struct WheelScroll {
   float distance = 0;
 };
 
+enum class PointerButton { Left, Right };
+
+// Where the pointer is, in layout units, and which of its buttons are held down.
+struct PointerState {
+  Vec2 at;
+  bool leftHeld = false;
+  bool rightHeld = false;
+  bool Held(PointerButton button) const { return button == PointerButton::Left ? leftHeld : rightHeld; }
+};
+
 // What the user did since the last frame, in layout units.
 struct FrameInput {
   std::vector<Vec2> clicks;
@@ -37,6 +48,8 @@ struct FrameInput {
   int backspaces = 0;
   bool backKey = false;  // Escape in the window
   bool closeWindow = false;
+  // The pointer after this frame's events; none when the backend has no pointer of its own.
+  std::optional<PointerState> pointer;
 };
 
 struct BackendConfig {
