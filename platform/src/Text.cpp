@@ -3,7 +3,9 @@
 
 #include <unicode/locid.h>
 #include <unicode/numberformatter.h>
+#include <unicode/uchar.h>
 #include <unicode/unistr.h>
+#include <unicode/utf8.h>
 
 #include <cstdio>
 #include <ctime>
@@ -47,6 +49,23 @@ std::string LocalDate(std::int64_t unixSeconds) {
   char text[32];
   std::snprintf(text, sizeof text, "%02d-%02d-%04d", local.tm_mday, local.tm_mon + 1, local.tm_year + 1900);
   return text;
+}
+
+std::string TrimBlanks(std::string_view utf8) {
+  const auto* text = reinterpret_cast<const uint8_t*>(utf8.data());
+  const auto length = static_cast<int32_t>(utf8.size());
+  int32_t begin = 0, end = length;
+  for (int32_t next = 0; next < length; begin = next) {
+    UChar32 c;
+    U8_NEXT(text, next, length, c);
+    if (c < 0 || !u_isUWhiteSpace(c)) break;
+  }
+  for (int32_t previous = end; previous > begin; end = previous) {
+    UChar32 c;
+    U8_PREV(text, 0, previous, c);
+    if (c < 0 || !u_isUWhiteSpace(c)) break;
+  }
+  return std::string(utf8.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin)));
 }
 
 std::size_t CodePointCount(std::string_view utf8) {

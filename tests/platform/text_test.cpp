@@ -88,6 +88,18 @@ TEST(TextTest, CodePointsAreCountedNotBytes) {
   for (const Case& c : cases) EXPECT_EQ(platform::CodePointCount(c.text), c.count) << c.text;
 }
 
+TEST(TextTest, BlanksAreTrimmedAtBothEndsOnly) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Ala", "Ala"},
+      {"  Ala ma kota \t", "Ala ma kota"},
+      {"\u00a0\u3000Łoś\u2003", "Łoś"},  // no-break, ideographic and em spaces
+      {"   ", ""},
+      {"", ""},
+      {" \n", ""},
+  };
+  for (const auto& [text, trimmed] : cases) EXPECT_EQ(platform::TrimBlanks(text), trimmed) << text;
+}
+
 TEST(TextTest, OnlyWellFormedUtf8IsText) {
   struct Case {
     std::string bytes;

@@ -11,6 +11,8 @@ std::string ToUpper(std::string_view utf8, const char* locale = "pl-PL");
 std::string FormatNumber(std::int64_t value, const char* locale = "pl-PL");
 // Local date of a Unix time as "dd-MM-yyyy", in the zone of the TZ environment variable.
 std::string LocalDate(std::int64_t unixSeconds);
+// The text without the blanks (Unicode white space) at its two ends.
+std::string TrimBlanks(std::string_view utf8);
 // Number of Unicode code points.
 std::size_t CodePointCount(std::string_view utf8);
 bool IsValidUtf8(std::string_view text);
