@@ -7,9 +7,12 @@
 #include "Scripts/Menu/MenuButtons.h"
 #include "Scripts/Menu/MenuManager.h"
 #include "Scripts/Menu/RulesManager.h"
+#include "Scripts/Player/Draw.h"
+#include "Scripts/Player/PlayerButtons.h"
 #include "Scripts/Player/PlayerManager.h"
 #include "Scripts/Rank/Rank.h"
 #include "Scripts/Trip/TripManager.h"
+#include "engine/Physics.h"
 #include "engine/Registry.h"
 
 void RegisterGameClasses(engine::Registry& registry) {
@@ -23,7 +26,14 @@ void RegisterGameClasses(engine::Registry& registry) {
   registry.Add<RulesManager>("RulesManager");
   registry.Add<ButtonRulesBack>("ButtonRulesBack");
   registry.Add<PlayerManager>("PlayerManager");
+  registry.Add<ButtonAvatar>("ButtonAvatar");
+  registry.Add<ButtonClearInput>("ButtonClearInput");
+  registry.Add<ButtonEditAvatar>("ButtonEditAvatar");
+  registry.Add<ButtonGender>("ButtonGender");
+  registry.Add<ButtonNext>("ButtonNext");
   registry.Add<ButtonPlayerBack>("ButtonPlayerBack");
+  registry.Add<Draw>("Draw");
+  registry.Add<engine::BoxCollider>("BoxCollider");
   registry.Add<Rank>("Rank");
   registry.Add<TripManager>("TripManager");
   RegisterGameplayClasses(registry);

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the game screen's pictures as SVG: the studio background, the board's cells, the
-buzzer, the lights, the panels and buttons, the final round's tiles and the players' avatars.
+buzzer, the lights, the panels and buttons, the final round's tiles and the players' avatars
+(also the profile screen's).
 
 Shapes and gradients only (the renderer draws no SVG text). Run from the repository's root:
     python3 tools/art/game_pictures.py
@@ -268,6 +269,7 @@ SKIN = ["#f2c9a5", "#e0ac7e", "#c68c5d", "#f5d6bd", "#a8714a"]
 HAIR = ["#3b2314", "#d9a441", "#141414", "#8a3b12", "#6b6b6b"]
 BACK = ["#3d5bff", "#9b3dd6", "#1fa37a", "#e0622a", "#c2185b"]
 SHIRT = ["#ffd34d", "#4fc3f7", "#ef5350", "#81c784", "#ffffff"]
+AVATAR_FOLDERS = ["game/player", "player/avatar"]  # the game's seats, the profile screen's choice
 
 
 def avatar(gender, number):
@@ -297,7 +299,8 @@ def avatar(gender, number):
     body += path("M45,58 C49,62 55,62 59,58", "none", 'stroke="#8a3b2a" stroke-width="2.4" stroke-linecap="round"')
     if gender == "k":
         body += circle(36, 54, 3, "#ff8a9a", 'fill-opacity="0.45"') + circle(68, 54, 3, "#ff8a9a", 'fill-opacity="0.45"')
-    write(f"game/player/player_{gender}_{number}", svg(104, 104, body, defs))
+    for folder in AVATAR_FOLDERS:
+        write(f"{folder}/player_{gender}_{number}", svg(104, 104, body, defs))
 
 
 # A player without a profile has "-" for gender and avatar: a plain silhouette stands in.

@@ -3,6 +3,7 @@
 // sdl opens a real window; headless has none and its clock is stepped from outside.
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,13 @@ struct WheelScroll {
 };
 
 enum class PointerButton { Left, Right };
+// "left" or "right" in layouts and on the console.
+inline void to_json(platform::Json& json, PointerButton button) { json = button == PointerButton::Left ? "left" : "right"; }
+inline void from_json(const platform::Json& json, PointerButton& button) {
+  if (json == "left") button = PointerButton::Left;
+  else if (json == "right") button = PointerButton::Right;
+  else throw std::invalid_argument("a pointer button is \"left\" or \"right\"");
+}
 
 // Where the pointer is, in layout units, and which of its buttons are held down.
 struct PointerState {

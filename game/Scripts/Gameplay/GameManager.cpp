@@ -9,11 +9,10 @@
 //   helpers       Draw, CurrentTime, FadeIn, FadeOutAndHide
 #include "Scripts/Gameplay/GameManager.h"
 
-#include <limits>
-
 #include "Database/DataFiles.h"
 #include "Scripts/BackKey.h"
 #include "Scripts/Boot/BootScene.h"
+#include "Scripts/RandomRange.h"
 #include "engine/App.h"
 #include "engine/Scene.h"
 #include "engine/Tween.h"
@@ -297,16 +296,7 @@ void GameManager::OnFrame() {
 // ---------------------------------------------------------------------------------------------
 // helpers
 
-int GameManager::Draw(int from, int to) {
-  // Rejection sampling keeps every value equally likely and the sequence the same everywhere.
-  const std::uint64_t span = static_cast<std::uint64_t>(to - from) + 1;
-  const std::uint64_t max = std::numeric_limits<std::uint64_t>::max();
-  const std::uint64_t limit = max - max % span;
-  std::uint64_t x;
-  do x = r();
-  while (x >= limit);
-  return from + static_cast<int>(x % span);
-}
+int GameManager::Draw(int from, int to) { return UniformWhole(r, from, to); }
 
 std::int64_t GameManager::CurrentTime() { return engine::App::Current().WallClock(); }
 
