@@ -43,4 +43,4 @@ write("player/pad", svg(600, 200,
       path("M44,128 L64,148 M64,128 L44,148", "none", 'stroke="#b9a77a" stroke-width="3" stroke-linecap="round"'),
       linear("rim", [(0, GOLD_LIGHT, 1), (1, GOLD_DARK, 1)]) +
       linear("paper", [(0, "#fffaf0", 1), (1, "#f1e4c2", 1)])))
-write("player/dot", svg(14, 14, circle(7, 7, 7, "#1d2a8c")))
+write("player/dot", svg(32, 32, circle(16, 16, 15, "#1d2a8c")))
