@@ -1,0 +1,149 @@
+#pragma once
+// What the profile screen's tests share: the whole app headless on a stepped clock, as main
+// makes it under the console (the boot scene's service object, the simulated SDKs, every class
+// of the game), with a fresh working copy of the shipped database and a loopback server in the
+// score service's place; the profile screen is opened from the menu.
+//
+//   PlayerScreenTest   OpenProfile, with or without a stored profile
+//   form               Avatar, Next, Message, Loader
+//   service            Answer (the server's next replies), AwaitReply, the requests received
+//   checks             IsClockTimesFactor, StoredRow
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "../platform/HttpTesting.h"
+#include "../platform/LoopbackServer.h"
+#include "Config.h"
+#include "Database/Model/Settings.h"
+#include "GameScreenTesting.h"
+#include "Options.h"
+#include "Scripts/Boot/AdScreens.h"
+#include "Scripts/Boot/AppServices.h"
+#include "Scripts/Classes.h"
+
+namespace player_testing {
+
+using platform::Json;
+
+inline constexpr std::int64_t kClock = 1'700'000'000;  // the wall clock the app starts at
+
+class PlayerScreenTest : public game_testing::GameScreenTest {
+ protected:
+  void SetUp() override {
+    GameScreenTest::SetUp();
+    http_testing::UnsetProxies();
+    RegisterGameClasses(registry);
+    Config::SetServiceBaseAddress(server.Url(""));
+  }
+
+  // The app ends before its services.
+  void TearDown() override {
+    console.reset();
+    screens.reset();
+    app.reset();
+    services.reset();
+  }
+
+  // The profile screen (build position 2) opened from the menu, on a fresh data folder or with a
+  // stored profile.
+  void OpenProfile(std::uint64_t seed = 1, std::optional<game_testing::Profile> stored = std::nullopt,
+                   engine::PlatformId platform = engine::PlatformId::Desktop) {
+    if (stored) SetProfile(*stored);
+    console.reset();
+    screens.reset();
+    app.reset();
+    services.reset();
+    Options options;
+    options.drive = true;
+    options.consent = platform::ads::ConsentStatus::NotRequired;
+    options.consentForm = std::optional<double>();
+    services = MakeAppServices(options, data.Path());
+    engine::AppConfig config;
+    config.seed = seed;
+    config.steppedClock = true;
+    config.wallClockStart = kClock;
+    config.platform = platform;
+    app = std::make_unique<engine::App>(
+        config, engine::MakeHeadlessBackend(), registry,
+        engine::LoadBuildList(game_testing::kAssets / "scenes" / "build.json", game_testing::kAssets / "scenes"),
+        engine::Resources({game_testing::kAssets, game_testing::kGenerated}, game_testing::kAssets / "fonts" / "map.json"),
+        nullptr);
+    services->StepWith(*app);
+    screens = std::make_unique<AdScreens>(*app, *services);
+    console = std::make_unique<engine::DriveConsole>(*app);
+    screens->AddConsoleCommands(*console);
+    app->Start();
+    Tick(2);
+    ASSERT_EQ(Scene(), "menu");
+    Do({{"open", 2}});
+  }
+  // The form shown, past the loader's fade.
+  void OpenForm(std::uint64_t seed = 1) {
+    OpenProfile(seed);
+    Tick(0.2);
+  }
+
+  // --- form
+
+  // Avatar button i (0 to 4, named "1" to "5").
+  static std::string Avatar(int i) { return "avatar[" + std::to_string(i) + "]"; }
+  void Next() { ASSERT_EQ(Press("ButtonNext"), "ButtonNext"); }
+  // The message line's text, or "" while it is hidden.
+  std::string Message() { return Visible("error") ? Text("error") : ""; }
+  bool Loader() { return Visible("canvasLoader"); }
+  Json Manager() { return Fields("PlayerManager"); }
+
+  // --- service
+
+  // The replies the server gives, one per request; the last one stays for every later request.
+  void Answer(std::vector<LoopbackServer::Reply> replies) {
+    std::lock_guard lock(replyMutex);
+    this->replies = std::move(replies);
+  }
+  void Answer(const std::string& body, int status = 200) { Answer({{status, body}}); }
+  // Runs frames until the app's web transfers have ended (each pass blocks in curl's poll for at
+  // most 100 ms, never sleeps), then one frame more.
+  void AwaitReply() {
+    for (int pass = 0; pass < 300 && app->Web().ActiveTransfers() > 0; ++pass) {
+      app->Web().Wait(100);
+      Frame(1.0 / 60);
+    }
+    Frame(1.0 / 60);
+  }
+  std::vector<LoopbackServer::Request> Requests() const { return server.Received(); }
+
+  // --- checks
+
+  // "the app's wall clock now × k" with k a whole number from 0 to most, as decimal digits.
+  bool IsClockTimesFactor(const std::string& digits, std::int64_t most) const {
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) return false;
+    const std::int64_t value = std::stoll(digits), clock = app->WallClock();
+    return value % clock == 0 && value / clock <= most && std::to_string(value) == digits;
+  }
+  Settings StoredRow() { return Rows<Settings>("select * from Settings where Id = 1").at(0); }
+
+ private:
+  // Registrations get the replies of the test; the menu's requests find nothing there.
+  LoopbackServer::Reply Reply(const LoopbackServer::Request& request) {
+    if (request.path != "/zuchwal/API_TEST/saveUser.php") return {404, ""};
+    std::lock_guard lock(replyMutex);
+    if (replies.empty()) return {500, ""};
+    LoopbackServer::Reply reply = replies.front();
+    if (replies.size() > 1) replies.erase(replies.begin());
+    return reply;
+  }
+
+  std::mutex replyMutex;
+  std::vector<LoopbackServer::Reply> replies;
+  std::unique_ptr<AppServices> services;
+  std::unique_ptr<AdScreens> screens;
+  LoopbackServer server{[this](const LoopbackServer::Request& request) { return Reply(request); }};
+};
+
+}  // namespace player_testing
