@@ -54,10 +54,12 @@ class PlayerScreenTest : public game_testing::GameScreenTest {
   // stored profile.
   void OpenProfile(std::uint64_t seed = 1, std::optional<game_testing::Profile> stored = std::nullopt,
                    engine::PlatformId platform = engine::PlatformId::Desktop) {
-    if (stored) SetProfile(*stored);
     console.reset();
     screens.reset();
     app.reset();
+    if (stored) SetProfile(*stored);
+    else Execute("UPDATE Settings SET User_id = '-', User_gender = '-', User_username = '-', User_name = '-', "
+                 "User_avatar = '-' WHERE Id = 1");
     services.reset();
     Options options;
     options.drive = true;
@@ -107,14 +109,14 @@ class PlayerScreenTest : public game_testing::GameScreenTest {
     this->replies = std::move(replies);
   }
   void Answer(const std::string& body, int status = 200) { Answer({{status, body}}); }
-  // Runs frames until the app's web transfers have ended (each pass blocks in curl's poll for at
-  // most 100 ms, never sleeps), then one frame more.
+  // Runs frames until the app's web transfers have ended and the waiting sequence has taken the
+  // reply, in the frame that ends it (each pass blocks in curl's poll for at most 100 ms, never
+  // sleeps).
   void AwaitReply() {
     for (int pass = 0; pass < 300 && app->Web().ActiveTransfers() > 0; ++pass) {
       app->Web().Wait(100);
       Frame(1.0 / 60);
     }
-    Frame(1.0 / 60);
   }
   std::vector<LoopbackServer::Request> Requests() const { return server.Received(); }
 

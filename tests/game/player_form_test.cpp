@@ -6,6 +6,7 @@
 #include <random>
 
 #include "PlayerScreenTesting.h"
+#include "Scripts/Player/PlayerManager.h"
 #include "Scripts/RandomRange.h"
 #include "platform/Text.h"
 
@@ -47,6 +48,19 @@ TEST_F(PlayerForm, WithoutAProfileTheLoaderFadesOffTheForm) {
   EXPECT_TRUE(Visible("ButtonNext"));
   Tick(1);
   EXPECT_EQ(Scene(), "player");
+}
+
+TEST_F(PlayerForm, AShowRightAfterAHideKeepsTheLoaderCovering) {
+  OpenForm();
+  PlayerManager& manager = *PlayerManager::Instance();
+  manager.ShowLoader();
+  Tick(0.05);
+  manager.HideLoader();
+  manager.ShowLoader();
+  Tick(0.5);
+  EXPECT_TRUE(Loader());
+  EXPECT_EQ(Get("canvasLoader")["alpha"], 1);
+  EXPECT_EQ(Press("ButtonNext"), "canvasLoader");
 }
 
 TEST_F(PlayerForm, AStoredProfileGoesStraightToTheGameUnderTheLoader) {

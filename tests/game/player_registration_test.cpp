@@ -1,0 +1,167 @@
+// The profile screen's registration: the saveUser form posted in order and encoded, what each
+// reply leads to (the game with the profile stored, the taken-name message, or the form again
+// with nothing said), a new identifier for every attempt, names stored exactly as registered.
+#include <gtest/gtest.h>
+
+#include "PlayerScreenTesting.h"
+#include "platform/Http.h"
+
+namespace {
+
+using player_testing::Json;
+using player_testing::PlayerScreenTest;
+
+class PlayerRegistration : public PlayerScreenTest {
+ protected:
+  // The form filled: the display name, the login (the offered one unless given), avatar i.
+  void Fill(const std::string& name, std::optional<std::string> login = std::nullopt, int avatar = 2) {
+    Do({{"type", "InputName"}, {"text", name}});
+    if (login) Do({{"type", "InputUserName"}, {"text", *login}});
+    ASSERT_EQ(Press(Avatar(avatar)), Avatar(avatar));
+  }
+  void Register() {
+    Next();
+    ASSERT_TRUE(Loader());
+    AwaitReply();
+  }
+};
+
+TEST_F(PlayerRegistration, TheFormIsPostedInOrderEncodedWithTheGenderAndAvatarChosen) {
+  Answer(R"({"msg": "user_exists"})");
+  OpenForm();
+  Fill("Ala", "Zażółć & Co=1 + 50%", 4);
+  ASSERT_EQ(Press("ButtonGender[1]"), "ButtonGender[1]");  // after the avatar: the choice stays
+  Register();
+  ASSERT_EQ(Requests().size(), 1u);
+  const auto request = Requests()[0];
+  const std::string id = Manager()["user_id"];
+  EXPECT_TRUE(IsClockTimesFactor(id, 5999)) << id;
+  EXPECT_EQ(request.method, "POST");
+  EXPECT_EQ(request.path, "/zuchwal/API_TEST/saveUser.php");
+  EXPECT_EQ(request.contentType, "application/x-www-form-urlencoded");
+  EXPECT_EQ(request.body, platform::HttpClient::EncodeForm({{"lang", "pl"},
+                                                            {"edit", "false"},
+                                                            {"username", "Zażółć & Co=1 + 50%"},
+                                                            {"gender", "m"},
+                                                            {"avatar", "5"},
+                                                            {"id", id},
+                                                            {"system", "a"}}));
+  EXPECT_NE(request.body.find("username=Za%C5%BC%C3%B3%C5%82%C4%87"), std::string::npos) << request.body;
+}
+
+struct ReplyCase {
+  const char* name;
+  LoopbackServer::Reply reply;
+  const char* message;  // on the form afterwards
+  bool accepted;        // stored, and on to the game
+};
+
+TEST_F(PlayerRegistration, EachReplyLeadsToTheGameTheTakenNameMessageOrTheFormAgain) {
+  const ReplyCase cases[] = {
+      {"ok", {200, R"({"msg": "ok"})"}, "", true},
+      {"ok with more keys", {200, R"({"msg": "ok", "id": 7})"}, "", true},
+      {"the name taken", {200, R"({"msg": "user_exists"})"}, "TA NAZWA JEST JUŻ ZAJĘTA", false},
+      {"ok in another case", {200, R"({"msg": "OK"})"}, "", false},
+      {"another message", {200, R"({"msg": "bad_request", "field": "username"})"}, "", false},
+      {"no message", {200, "{}"}, "", false},
+      {"a message that is no text", {200, R"({"msg": 1})"}, "", false},
+      {"an array", {200, R"([{"msg": "ok"}])"}, "", false},
+      {"garbage", {200, "<html>ok</html>"}, "", false},
+      {"an empty body", {200, ""}, "", false},
+      {"a server error saying ok", {500, R"({"msg": "ok"})"}, "", false},
+      {"a refused form", {400, R"({"msg": "bad_request", "field": "username"})"}, "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Answer({c.reply});
+    OpenForm();
+    Fill("Ala");
+    Register();
+    EXPECT_EQ(Message(), c.message);
+    const Settings row = StoredRow();
+    if (c.accepted) {
+      EXPECT_TRUE(Loader()) << "the loader covers the form until the game replaces it";
+      const Json registered = Manager();
+      Tick(0.2);
+      EXPECT_EQ(Scene(), "game");
+      EXPECT_EQ(row.User_id, registered["user_id"]);
+      EXPECT_EQ(row.User_username, registered["user_username"]);
+      EXPECT_EQ(row.User_name, "Ala");
+      EXPECT_EQ(row.User_gender, "k");
+      EXPECT_EQ(row.User_avatar, "3");
+    } else {
+      Tick(0.2);
+      EXPECT_FALSE(Loader()) << "the form is usable again";
+      EXPECT_EQ(Scene(), "player");
+      EXPECT_EQ(row.User_name, "-");
+      EXPECT_EQ(row.User_id, "-");
+    }
+  }
+}
+
+TEST_F(PlayerRegistration, NoConnectionLeavesTheFormAsItWas) {
+  Config::SetServiceBaseAddress("http://127.0.0.1:" + std::to_string(LoopbackServer::ClosedPort()));
+  OpenForm();
+  Fill("Ala");
+  Register();
+  Tick(0.2);
+  EXPECT_FALSE(Loader());
+  EXPECT_EQ(Message(), "");
+  EXPECT_EQ(Text("InputName"), "Ala");
+  EXPECT_EQ(StoredRow().User_name, "-");
+}
+
+TEST_F(PlayerRegistration, AReplyThatNeverComesKeepsTheLoaderAndLeavingStoresNothing) {
+  Answer({{200, "", true}});
+  OpenProfile(1, std::nullopt, engine::PlatformId::Android);
+  Tick(0.2);
+  Fill("Ala");
+  Next();
+  Tick(3);
+  EXPECT_TRUE(Loader());
+  EXPECT_EQ(Press("ButtonNext"), "canvasLoader") << "the loader covers the form";
+  Do({{"key", "back"}});
+  Tick(0.1);
+  EXPECT_EQ(Scene(), "menu");
+  EXPECT_EQ(StoredRow().User_name, "-");
+}
+
+TEST_F(PlayerRegistration, EveryAttemptCarriesANewIdentifierAndTheProfileStoredIsTheOneAccepted) {
+  Answer({{200, R"({"msg": "user_exists"})"}, {200, R"({"msg": "ok"})"}});
+  OpenForm(7);
+  Fill("Ala", "ala");
+  Register();
+  ASSERT_EQ(Message(), "TA NAZWA JEST JUŻ ZAJĘTA");
+  const std::string firstId = Manager()["user_id"];
+  Tick(0.2);
+  Do({{"type", "InputUserName"}, {"text", "ala2"}});
+  Register();
+  const std::string secondId = Manager()["user_id"];
+  Tick(0.2);
+  EXPECT_EQ(Scene(), "game");
+  EXPECT_NE(secondId, firstId);
+  const Settings row = StoredRow();
+  EXPECT_EQ(row.User_id, secondId);
+  EXPECT_EQ(row.User_username, "ala2");
+  EXPECT_EQ(row.User_name, "Ala");
+  EXPECT_EQ(row.User_gender, "k");
+  EXPECT_EQ(row.User_avatar, "3");
+}
+
+TEST_F(PlayerRegistration, NamesAreStoredExactlyAsRegisteredQuotesAndAllEvenWhenTypingGoesOnUnderTheLoader) {
+  const std::string name = R"(O'Brien "Al"; DROP TABLE x;--)";
+  const std::string login = "Łoś' OR '1'='1";
+  Answer({{200, R"({"msg": "ok"})"}});
+  OpenForm();
+  Fill(name, login);
+  Press("InputName");  // the display name's field has the focus
+  Next();
+  Do({{"type", "InputName"}, {"text", "Changed"}});
+  AwaitReply();
+  const Settings row = StoredRow();
+  EXPECT_EQ(row.User_name, name);
+  EXPECT_EQ(row.User_username, login);
+  EXPECT_EQ(Requests().at(0).body.find("Changed"), std::string::npos);
+}
+
+}  // namespace
