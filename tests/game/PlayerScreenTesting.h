@@ -2,7 +2,7 @@
 // What the profile screen's tests share: the whole app headless on a stepped clock, as main
 // makes it under the console (the boot scene's service object, the simulated SDKs, every class
 // of the game), with a fresh working copy of the shipped database and a loopback server in the
-// score service's place; the profile screen is opened from the menu.
+// score service's place; the profile screen is opened by the menu's play button.
 //
 //   PlayerScreenTest   OpenProfile, with or without a stored profile
 //   form               Avatar, Next, Message, Loader
@@ -50,8 +50,7 @@ class PlayerScreenTest : public game_testing::GameScreenTest {
     services.reset();
   }
 
-  // The profile screen (build position 2) opened from the menu, on a fresh data folder or with a
-  // stored profile.
+  // The profile screen opened by the menu's play button, with no profile stored or with one.
   void OpenProfile(std::uint64_t seed = 1, std::optional<game_testing::Profile> stored = std::nullopt,
                    engine::PlatformId platform = engine::PlatformId::Desktop) {
     console.reset();
@@ -83,7 +82,9 @@ class PlayerScreenTest : public game_testing::GameScreenTest {
     app->Start();
     Tick(2);
     ASSERT_EQ(Scene(), "menu");
-    Do({{"open", 2}});
+    ASSERT_EQ(Press("ButtonMenuGame"), "ButtonMenuGame");
+    Frame(1.0 / 60);  // the play button opens the profile screen in the background
+    ASSERT_EQ(Scene(), "player");
   }
   // The form shown, past the loader's fade.
   void OpenForm(std::uint64_t seed = 1) {

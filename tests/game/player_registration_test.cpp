@@ -146,6 +146,8 @@ TEST_F(PlayerRegistration, EveryAttemptCarriesANewIdentifierAndTheProfileStoredI
   EXPECT_EQ(row.User_name, "Ala");
   EXPECT_EQ(row.User_gender, "k");
   EXPECT_EQ(row.User_avatar, "3");
+  EXPECT_EQ(Text("textUserName"), "Ala") << "the game seats the profile just stored";
+  EXPECT_EQ(Picture("playerAvatarImage[0]"), "game/player/player_k_3");
 }
 
 TEST_F(PlayerRegistration, NamesAreStoredExactlyAsRegisteredQuotesAndAllEvenWhenTypingGoesOnUnderTheLoader) {
