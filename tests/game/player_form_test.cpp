@@ -154,8 +154,12 @@ TEST_F(PlayerForm, TheNextButtonRegistersOrSaysWhatIsMissing) {
     Answer({{200, "", true}});  // no reply: the registration stays under way
     OpenForm();
     Do({{"type", "InputName"}, {"text", c.displayName}});
-    if (c.clearLogin) ASSERT_EQ(Press("ButtonClearInput[0]"), "ButtonClearInput[0]");
-    if (c.chooseAvatar) ASSERT_EQ(Press(Avatar(2)), Avatar(2));
+    if (c.clearLogin) {
+      ASSERT_EQ(Press("ButtonClearInput[0]"), "ButtonClearInput[0]");
+    }
+    if (c.chooseAvatar) {
+      ASSERT_EQ(Press(Avatar(2)), Avatar(2));
+    }
     Next();
     Tick(0.2);
     EXPECT_EQ(Message(), c.message) << c.name;
@@ -198,8 +202,11 @@ TEST_F(PlayerForm, TheBackButtonAndTheAndroidBackKeyLeadToTheMenu) {
   for (const auto& c : cases) {
     OpenProfile(1, std::nullopt, c.platform);
     Tick(0.2);
-    if (c.button) ASSERT_EQ(Press("ButtonPlayerBack"), "ButtonPlayerBack");
-    else Do({{"key", "back"}});
+    if (c.button) {
+      ASSERT_EQ(Press("ButtonPlayerBack"), "ButtonPlayerBack");
+    } else {
+      Do({{"key", "back"}});
+    }
     Tick(3.0 / 60);
     EXPECT_EQ(Scene(), c.scene) << c.name;
   }
