@@ -5,7 +5,7 @@
 // score service's place; the profile screen is opened by the menu's play button.
 //
 //   PlayerScreenTest   OpenProfile, with or without a stored profile
-//   form               Avatar, Next, Message, Loader
+//   form               Avatar, Next, Fill, Register, Message, Loader
 //   service            Answer (the server's next replies), AwaitReply, the requests received
 //   checks             IsClockTimesFactor, StoredRow
 #include <gtest/gtest.h>
@@ -70,6 +70,7 @@ class PlayerScreenTest : public game_testing::GameScreenTest {
     config.steppedClock = true;
     config.wallClockStart = kClock;
     config.platform = platform;
+    config.web.caFile = caFile;
     app = std::make_unique<engine::App>(
         config, engine::MakeHeadlessBackend(), registry,
         engine::LoadBuildList(game_testing::kAssets / "scenes" / "build.json", game_testing::kAssets / "scenes"),
@@ -97,6 +98,18 @@ class PlayerScreenTest : public game_testing::GameScreenTest {
   // Avatar button i (0 to 4, named "1" to "5").
   static std::string Avatar(int i) { return "avatar[" + std::to_string(i) + "]"; }
   void Next() { ASSERT_EQ(Press("ButtonNext"), "ButtonNext"); }
+  // The form filled: the display name, the login (the offered one unless given), avatar i.
+  void Fill(const std::string& name, std::optional<std::string> login = std::nullopt, int avatar = 2) {
+    Do({{"type", "InputName"}, {"text", name}});
+    if (login) Do({{"type", "InputUserName"}, {"text", *login}});
+    ASSERT_EQ(Press(Avatar(avatar)), Avatar(avatar));
+  }
+  // The next button pressed and the service's reply taken.
+  void Register() {
+    Next();
+    ASSERT_TRUE(Loader());
+    AwaitReply();
+  }
   // The message line's text, or "" while it is hidden.
   std::string Message() { return Visible("error") ? Text("error") : ""; }
   bool Loader() { return Visible("canvasLoader"); }
@@ -120,6 +133,8 @@ class PlayerScreenTest : public game_testing::GameScreenTest {
     }
   }
   std::vector<LoopbackServer::Request> Requests() const { return server.Received(); }
+  // The CA certificates the app's web client trusts instead of the system's, when not empty.
+  std::string caFile;
 
   // --- checks
 

@@ -11,20 +11,7 @@ namespace {
 using player_testing::Json;
 using player_testing::PlayerScreenTest;
 
-class PlayerRegistration : public PlayerScreenTest {
- protected:
-  // The form filled: the display name, the login (the offered one unless given), avatar i.
-  void Fill(const std::string& name, std::optional<std::string> login = std::nullopt, int avatar = 2) {
-    Do({{"type", "InputName"}, {"text", name}});
-    if (login) Do({{"type", "InputUserName"}, {"text", *login}});
-    ASSERT_EQ(Press(Avatar(avatar)), Avatar(avatar));
-  }
-  void Register() {
-    Next();
-    ASSERT_TRUE(Loader());
-    AwaitReply();
-  }
-};
+class PlayerRegistration : public PlayerScreenTest {};
 
 TEST_F(PlayerRegistration, TheFormIsPostedInOrderEncodedWithTheGenderAndAvatarChosen) {
   Answer(R"({"msg": "user_exists"})");
