@@ -68,6 +68,20 @@ std::string TrimBlanks(std::string_view utf8) {
   return std::string(utf8.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin)));
 }
 
+std::string WithoutControlCharacters(std::string_view utf8) {
+  const auto* text = reinterpret_cast<const uint8_t*>(utf8.data());
+  const auto length = static_cast<int32_t>(utf8.size());
+  std::string kept;
+  kept.reserve(utf8.size());
+  for (int32_t start = 0, next = 0; start < length; start = next) {
+    UChar32 c;
+    U8_NEXT(text, next, length, c);
+    if (c >= 0 && u_charType(c) == U_CONTROL_CHAR) continue;
+    kept.append(utf8.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(next - start)));
+  }
+  return kept;
+}
+
 std::size_t CodePointCount(std::string_view utf8) {
   std::size_t count = 0;
   for (const char c : utf8)

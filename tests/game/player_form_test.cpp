@@ -149,6 +149,8 @@ TEST_F(PlayerForm, TheNextButtonRegistersOrSaysWhatIsMissing) {
       {"blanks that the service trims", "  Al \t", false, true, "MINIMALNA DŁUGOŚĆ TO 3 ZNAKI", "Al"},
       {"blanks around a long enough name", "  Ala ", false, true, "", "Ala"},
       {"2 characters in 3 UTF-16 units", "a😀", false, true, "MINIMALNA DŁUGOŚĆ TO 3 ZNAKI", "a😀"},
+      {"control characters the service refuses", "A\tl\na", false, true, "", "Ala"},
+      {"2 characters and a control", "A\x01l", false, true, "MINIMALNA DŁUGOŚĆ TO 3 ZNAKI", "Al"},
   };
   for (const auto& c : cases) {
     Answer({{200, "", true}});  // no reply: the registration stays under way

@@ -100,6 +100,17 @@ TEST(TextTest, BlanksAreTrimmedAtBothEndsOnly) {
   for (const auto& [text, trimmed] : cases) EXPECT_EQ(platform::TrimBlanks(text), trimmed) << text;
 }
 
+TEST(TextTest, ControlCharactersAreLeftOutAndEverythingElseKept) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Ala", "Ala"},
+      {"A\tla\r\n", "Ala"},
+      {"Ż\x01ó\x7fł\u0085w", "Żółw"},  // C0, DEL, a C1 control
+      {"Ala ma kota 😀", "Ala ma kota 😀"},
+      {"", ""},
+  };
+  for (const auto& [text, kept] : cases) EXPECT_EQ(platform::WithoutControlCharacters(text), kept) << text;
+}
+
 TEST(TextTest, OnlyWellFormedUtf8IsText) {
   struct Case {
     std::string bytes;

@@ -36,8 +36,12 @@ const std::string nameTakenMessage = "TA NAZWA JEST JUŻ ZAJĘTA";
 
 const std::string saveUserPath = "/zuchwal/API_TEST/saveUser.php";
 
-// The service counts a name's characters once the blanks at its ends are trimmed, and keeps
-// 3 to 32 of them; the input fields take no more than 32, and the form counts as it does.
+// The service keeps names of 3 to 32 characters with no control characters, once the blanks at
+// their ends are trimmed. The form cleans a name the same way and counts as the service does
+// (the input fields take no more than 32), so that no name it sends is refused in silence.
+std::string CleanName(const std::string& typed) {
+  return platform::TrimBlanks(platform::WithoutControlCharacters(typed));
+}
 bool LongEnough(const std::string& name) { return platform::CodePointCount(name) >= 3; }
 
 }  // namespace
@@ -164,9 +168,9 @@ void PlayerManager::OnAvatar(engine::Button* btn) {
 
 void PlayerManager::OnNext() {
   error->SetActive(false);
-  // The service trims the blanks at both ends; the form shows and registers what it keeps.
-  InputName->SetText(platform::TrimBlanks(InputName->Content()));
-  InputUserName->SetText(platform::TrimBlanks(InputUserName->Content()));
+  // The form shows and registers the names as the service keeps them.
+  InputName->SetText(CleanName(InputName->Content()));
+  InputUserName->SetText(CleanName(InputUserName->Content()));
   const bool namesLongEnough = LongEnough(InputName->Content()) && LongEnough(InputUserName->Content());
   if (!namesLongEnough || selectedAvatar == "0") {
     ShowError(namesLongEnough ? chooseAvatarMessage : minimumLengthMessage);

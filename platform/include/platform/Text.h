@@ -13,6 +13,8 @@ std::string FormatNumber(std::int64_t value, const char* locale = "pl-PL");
 std::string LocalDate(std::int64_t unixSeconds);
 // The text without the blanks (Unicode white space) at its two ends.
 std::string TrimBlanks(std::string_view utf8);
+// The text without its control characters (tabs, line breaks, the C0 and C1 controls).
+std::string WithoutControlCharacters(std::string_view utf8);
 // Number of Unicode code points.
 std::size_t CodePointCount(std::string_view utf8);
 bool IsValidUtf8(std::string_view text);
