@@ -200,7 +200,8 @@ engine::Task PlayerManager::CheckUser() {
                                   {"system", "a"}};
   std::shared_ptr<platform::HttpTransfer> transfer =
       GetApp().Web().PostForm(Config::ServiceBaseAddress() + saveUserPath, form);
-  co_await engine::TransferAwaiter{transfer};
+  using engine::operator co_await;  // the transfer's own namespaces do not hold it
+  co_await transfer;
   HideLoader();
   if (transfer->Result().outcome != platform::HttpOutcome::Success) co_return;
   // A body of another shape is no decision, like a failed transfer.
