@@ -39,15 +39,17 @@ class PlayerScreenTest : public game_testing::GameScreenTest {
     GameScreenTest::SetUp();
     http_testing::UnsetProxies();
     RegisterGameClasses(registry);
+    builtInService = Config::ServiceBaseAddress();
     Config::SetServiceBaseAddress(server.Url(""));
   }
 
-  // The app ends before its services.
+  // The app ends before its services; the built-in address comes back for the tests after.
   void TearDown() override {
     console.reset();
     screens.reset();
     app.reset();
     services.reset();
+    Config::SetServiceBaseAddress(builtInService);
   }
 
   // The profile screen opened by the menu's play button, with no profile stored or with one.
@@ -157,6 +159,7 @@ class PlayerScreenTest : public game_testing::GameScreenTest {
     return reply;
   }
 
+  std::string builtInService;
   std::mutex replyMutex;
   std::vector<LoopbackServer::Reply> replies;
   std::unique_ptr<AppServices> services;
