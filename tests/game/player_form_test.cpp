@@ -18,11 +18,19 @@ using player_testing::PlayerScreenTest;
 
 class PlayerForm : public PlayerScreenTest {};
 
-// The first seed under which the profile screen's first draw from 0 to `to` is 0.
-std::uint64_t SeedWithZeroFirstDraw(int to) {
+// The first seed under which the profile screen's draws are 0: the login's (0 to 599), or the
+// identifier's (0 to 5999), which follows it.
+std::uint64_t SeedWithZeroLoginFactor() {
   for (std::uint64_t seed = 1;; ++seed) {
     std::mt19937_64 r(seed);
-    if (UniformWhole(r, 0, to) == 0) return seed;
+    if (UniformWhole(r, 0, 599) == 0) return seed;
+  }
+}
+std::uint64_t SeedWithZeroIdentifierFactor() {
+  for (std::uint64_t seed = 1;; ++seed) {
+    std::mt19937_64 r(seed);
+    UniformWhole(r, 0, 599);
+    if (UniformWhole(r, 0, 5999) == 0) return seed;
   }
 }
 
@@ -33,8 +41,24 @@ TEST_F(PlayerForm, TheOfferedLoginIsGraczAndTheClockTimesAFactorUpTo599) {
     ASSERT_EQ(login.rfind("GRACZ", 0), 0u) << login;
     EXPECT_TRUE(IsClockTimesFactor(login.substr(5), 599)) << login;
   }
-  OpenProfile(SeedWithZeroFirstDraw(599));
+  OpenProfile(SeedWithZeroLoginFactor());
   EXPECT_EQ(Text("InputUserName"), "GRACZ0");
+}
+
+TEST_F(PlayerForm, TheIdentifierIsTheClockTimesAFactorUpTo5999AndZeroWithAZeroFactor) {
+  const std::uint64_t zero = SeedWithZeroIdentifierFactor();
+  for (std::uint64_t seed : {std::uint64_t{1}, zero}) {
+    Answer({{200, "", true}});
+    OpenForm(seed);
+    Do({{"type", "InputName"}, {"text", "Ala"}});
+    ASSERT_EQ(Press(Avatar(0)), Avatar(0));
+    Next();
+    const std::string id = Manager()["user_id"];
+    EXPECT_TRUE(IsClockTimesFactor(id, 5999)) << id;
+    if (seed == zero) {
+      EXPECT_EQ(id, "0");
+    }
+  }
 }
 
 TEST_F(PlayerForm, WithoutAProfileTheLoaderFadesOffTheForm) {
