@@ -3,6 +3,8 @@
 // with nothing said), a new identifier for every attempt, names stored exactly as registered.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "PlayerScreenTesting.h"
 #include "platform/Http.h"
 
@@ -86,16 +88,30 @@ TEST_F(PlayerRegistration, EachReplyLeadsToTheGameTheTakenNameMessageOrTheFormAg
   }
 }
 
-TEST_F(PlayerRegistration, NoConnectionLeavesTheFormAsItWas) {
-  Config::SetServiceBaseAddress("http://127.0.0.1:" + std::to_string(LoopbackServer::ClosedPort()));
-  OpenForm();
-  Fill("Ala");
-  Register();
-  Tick(0.2);
-  EXPECT_FALSE(Loader());
-  EXPECT_EQ(Message(), "");
-  EXPECT_EQ(Text("InputName"), "Ala");
-  EXPECT_EQ(StoredRow().User_name, "-");
+TEST_F(PlayerRegistration, ARefusedOrClosedConnectionLeavesTheFormAsItWas) {
+  for (bool closedMidRequest : {false, true}) {
+    SCOPED_TRACE(closedMidRequest ? "closed while the request waits" : "refused");
+    // A server of its own that holds the request until it goes, closing the connection.
+    auto holder = std::make_unique<LoopbackServer>([](const LoopbackServer::Request&) {
+      return LoopbackServer::Reply{200, "", true};
+    });
+    Config::SetServiceBaseAddress(closedMidRequest ? holder->Url("")
+                                                   : "http://127.0.0.1:" + std::to_string(LoopbackServer::ClosedPort()));
+    OpenForm();
+    Fill("Ala");
+    Next();
+    for (int pass = 0; closedMidRequest && pass < 300 && holder->Received().empty(); ++pass) {
+      app->Web().Wait(10);
+      Frame(1.0 / 60);
+    }
+    holder.reset();
+    AwaitReply();
+    Tick(0.2);
+    EXPECT_FALSE(Loader());
+    EXPECT_EQ(Message(), "");
+    EXPECT_EQ(Text("InputName"), "Ala");
+    EXPECT_EQ(StoredRow().User_name, "-");
+  }
 }
 
 TEST_F(PlayerRegistration, AReplyThatNeverComesKeepsTheLoaderAndLeavingStoresNothing) {
