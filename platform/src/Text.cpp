@@ -24,6 +24,12 @@ std::string ToUtf8(const icu::UnicodeString& text) {
   return out;
 }
 
+std::string Format(const icu::number::LocalizedNumberFormatter& formatter, std::int64_t value) {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::UnicodeString text = formatter.formatInt(value, status).toString(status);
+  return U_SUCCESS(status) ? ToUtf8(text) : std::to_string(value);
+}
+
 }  // namespace
 
 std::string ToUpper(std::string_view utf8, const char* locale) {
@@ -33,10 +39,11 @@ std::string ToUpper(std::string_view utf8, const char* locale) {
 }
 
 std::string FormatNumber(std::int64_t value, const char* locale) {
-  UErrorCode status = U_ZERO_ERROR;
-  const icu::UnicodeString text =
-      icu::number::NumberFormatter::withLocale(LocaleOf(locale)).formatInt(value, status).toString(status);
-  return U_SUCCESS(status) ? ToUtf8(text) : std::to_string(value);
+  return Format(icu::number::NumberFormatter::withLocale(LocaleOf(locale)), value);
+}
+
+std::string FormatGroupedNumber(std::int64_t value, const char* locale) {
+  return Format(icu::number::NumberFormatter::withLocale(LocaleOf(locale)).grouping(UNUM_GROUPING_ON_ALIGNED), value);
 }
 
 std::string LocalDate(std::int64_t unixSeconds) {
