@@ -25,6 +25,9 @@ void RegisterGameClasses(engine::Registry& registry) {
   registry.Add<PlayerManager>("PlayerManager");
   registry.Add<ButtonPlayerBack>("ButtonPlayerBack");
   registry.Add<Rank>("Rank");
+  registry.Add<RankItem>("RankItem");
+  registry.Add<ButtonRankChangeTime>("ButtonRankChangeTime");
+  registry.Add<ButtonRankBack>("ButtonRankBack");
   registry.Add<TripManager>("TripManager");
   RegisterGameplayClasses(registry);
 }
