@@ -29,5 +29,6 @@ void RegisterGameClasses(engine::Registry& registry) {
   registry.Add<ButtonRankChangeTime>("ButtonRankChangeTime");
   registry.Add<ButtonRankBack>("ButtonRankBack");
   registry.Add<TripManager>("TripManager");
+  registry.Add<ButtonTripBack>("ButtonTripBack");
   RegisterGameplayClasses(registry);
 }
