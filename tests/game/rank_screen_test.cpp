@@ -8,11 +8,13 @@
 //   failures     each hides the loader and leaves rows, label and tabs as they were
 //   concurrency  the reply that arrives last decides, and the first hides the loader
 //   leaving      the back button and the Back key; a reply after leaving finds nobody
+//   controller   Instance: the live one, never one of a screen that is gone
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "LogCapture.h"
 #include "SideScreenTesting.h"
 
 namespace {
@@ -308,6 +310,26 @@ TEST_F(RankScreen, AReplyAfterLeavingFindsNobody) {
   }
   EXPECT_EQ(Scene(), "menu");
   EXPECT_EQ(app->Web().ActiveTransfers(), 0);
+}
+
+// --- controller -------------------------------------------------------------------------------
+
+TEST_F(RankScreen, InstanceIsTheLiveControllerAndNoneElsewhere) {
+  service.AnswerRanking("d", Ranking({Entry("ala", 300)}));
+  OpenRanking();
+  const Rank* first = Rank::Instance();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first, app->ActiveScene().FindBehaviour<Rank>());
+
+  Press("ButtonRankBack");
+  Tick(0.1);
+  {
+    LogCapture log;
+    EXPECT_EQ(Rank::Instance(), nullptr) << "the cached one went with its screen";
+    EXPECT_EQ(log.ErrorLines(), std::vector<std::string>{"The ranking scene needs exactly one active Rank."});
+  }
+  Open("ButtonMenuRank", "rank");
+  EXPECT_EQ(Rank::Instance(), app->ActiveScene().FindBehaviour<Rank>());
 }
 
 }  // namespace
