@@ -5,7 +5,8 @@
 // service on loopback whose replies each test scripts.
 //
 //   ScriptedService   replies by request path; replies held back until released
-//   SideScreenTest    StartAtMenu, Open (from the menu by its button), AwaitReplies, AwaitHeld, Stop
+//   SideScreenTest    StartAtMenu, Open (from the menu by its button), AwaitReplies, AwaitHeld, Stop;
+//                     RankRows: what the ranking's rows show
 //   replies           Ranking(entries, msg), Entry(...)
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -79,6 +81,15 @@ inline Json Entry(const std::string& username, const Json& score, const std::str
 }
 inline LoopbackServer::Reply Ranking(const std::vector<Json>& entries, const std::string& msg = "ok") {
   return {200, Json{{"msg", msg}, {"scores", entries}}.dump()};
+}
+
+// What a row of the ranking shows.
+struct RankRow {
+  std::string name, score, picture;
+  bool operator==(const RankRow&) const = default;
+};
+inline std::ostream& operator<<(std::ostream& out, const RankRow& row) {
+  return out << "{" << row.name << " | " << row.score << " | " << row.picture << "}";
 }
 
 class SideScreenTest : public ::testing::Test, protected ConsoleClient {
@@ -148,6 +159,21 @@ class SideScreenTest : public ::testing::Test, protected ConsoleClient {
     }
     ASSERT_EQ(service.Server().HeldCount(), count);
   }
+  std::vector<RankRow> RankRows() {
+    std::vector<RankRow> rows;
+    const Json list = Get("contentPanel");
+    for (const Json& element : list["children"]) {
+      RankRow row;
+      for (const Json& part : element["children"]) {
+        if (part["id"] == "userName") row.name = part["text"];
+        if (part["id"] == "score") row.score = part["text"];
+        if (part["id"] == "avatar") row.picture = part["picture"];
+      }
+      rows.push_back(row);
+    }
+    return rows;
+  }
+
   // Ranking requests still waiting for their replies.
   std::size_t Pending() const {
     const Rank* rank = app->ActiveScene().FindBehaviour<Rank>();

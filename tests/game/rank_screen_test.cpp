@@ -28,13 +28,7 @@ const std::string kNbsp = "\u00A0";
 const std::string kOn = "rank/ranking_btn_on";
 const std::string kOff = "rank/ranking_btn_of";
 
-struct Row {
-  std::string name, score, picture;
-  bool operator==(const Row&) const = default;
-};
-std::ostream& operator<<(std::ostream& out, const Row& row) {
-  return out << "{" << row.name << " | " << row.score << " | " << row.picture << "}";
-}
+using side_screens::RankRow;
 
 class RankScreen : public side_screens::SideScreenTest {
  protected:
@@ -45,23 +39,9 @@ class RankScreen : public side_screens::SideScreenTest {
     AwaitReplies();
   }
 
-  std::vector<Row> Rows() {
-    std::vector<Row> rows;
-    const Json list = Get("contentPanel");
-    for (const Json& element : list["children"]) {
-      Row row;
-      for (const Json& part : element["children"]) {
-        if (part["id"] == "userName") row.name = part["text"];
-        if (part["id"] == "score") row.score = part["text"];
-        if (part["id"] == "avatar") row.picture = part["picture"];
-      }
-      rows.push_back(row);
-    }
-    return rows;
-  }
   std::vector<std::string> Names() {
     std::vector<std::string> names;
-    for (const Row& row : Rows()) names.push_back(row.name);
+    for (const RankRow& row : RankRows()) names.push_back(row.name);
     return names;
   }
   std::vector<std::string> TabPictures() { return {Picture("tabs[0]"), Picture("tabs[1]"), Picture("tabs[2]")}; }
@@ -94,7 +74,7 @@ TEST_F(RankScreen, OpensUnderTheLoaderAndShowsTheDaysListInTheReplysOrder) {
 TEST_F(RankScreen, RowsShowTheirNumberNameScoreAndAvatar) {
   struct Case {
     Json entry;
-    Row row;  // its number comes from its place in the table
+    RankRow row;  // its number comes from its place in the table
   };
   const std::string guest = "rank/player_guest";
   const Case cases[] = {
@@ -114,10 +94,10 @@ TEST_F(RankScreen, RowsShowTheirNumberNameScoreAndAvatar) {
   for (const Case& c : cases) entries.push_back(c.entry);
   service.AnswerRanking("d", Ranking(entries));
   OpenRanking();
-  const std::vector<Row> rows = Rows();
+  const std::vector<RankRow> rows = RankRows();
   ASSERT_EQ(rows.size(), std::size(cases));
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    Row expected = cases[i].row;
+    RankRow expected = cases[i].row;
     expected.name = std::to_string(i + 1) + ".   " + expected.name;
     EXPECT_EQ(rows[i], expected) << cases[i].entry.dump();
   }
@@ -182,13 +162,13 @@ TEST_F(RankScreen, NoScoresShowsTheErrorOverTheHiddenListAndAnEmptyListHidesIt) 
   AwaitReplies();
   EXPECT_TRUE(Visible("error"));
   EXPECT_FALSE(Visible("scrollView"));
-  EXPECT_EQ(Rows().size(), 2u) << "the old rows wait inside the hidden list";
+  EXPECT_EQ(RankRows().size(), 2u) << "the old rows wait inside the hidden list";
 
   Press("tabs[2]");
   AwaitReplies();
   EXPECT_FALSE(Visible("error"));
   EXPECT_TRUE(Visible("scrollView"));
-  EXPECT_TRUE(Rows().empty());
+  EXPECT_TRUE(RankRows().empty());
 }
 
 // --- failures ---------------------------------------------------------------------------------
