@@ -6,7 +6,8 @@
 //   tabs         the pressed tab marked and its period fetched, again when already chosen
 //   no scores    the error label over a hidden list; an empty list without it
 //   failures     each hides the loader and leaves rows, label and tabs as they were
-//   concurrency  the reply that arrives last decides, and the first hides the loader
+//   concurrency  the reply that arrives last decides, and the first hides the loader; a
+//                loader shown again while it fades out stays
 //   leaving      the back button and the Back key; a reply after leaving finds nobody
 //   controller   Instance: the live one, never one of a screen that is gone
 #include <gtest/gtest.h>
@@ -245,6 +246,20 @@ TEST_F(RankScreen, TheReplyThatArrivesLastDecidesAndTheFirstHidesTheLoader) {
   AwaitReplies();
   EXPECT_EQ(Names(), (std::vector<std::string>{"1.   ALA", "2.   BARTEK"}));
   EXPECT_EQ(TabPictures(), (std::vector<std::string>{kOff, kOn, kOff}));
+}
+
+TEST_F(RankScreen, ALoaderShownAgainWhileItFadesOutStaysShown) {
+  service.AnswerRanking("d", Ranking({Entry("ala", 300)}));
+  OpenRanking();
+  Rank& rank = *Rank::Instance();
+  rank.ShowLoader();
+  Tick(0.2);
+  rank.HideLoader();  // a reply arrives...
+  Frame(0.05);
+  rank.ShowLoader();  // ...and a tab is pressed before the loader has gone
+  Tick(0.3);
+  EXPECT_TRUE(Visible("canvasLoader"));
+  EXPECT_FLOAT_EQ(Get("canvasLoader")["alpha"].get<float>(), 1);
 }
 
 // --- leaving ----------------------------------------------------------------------------------
