@@ -372,6 +372,7 @@ class SceneLoader {
     for (const Json& child : keys.Array("children"))
       element->AddChild(Build(child, path + ".children[" + std::to_string(position++) + "]", placements, sceneLevel));
     if (keys.Has("template")) ReadTemplate(static_cast<ScrollList&>(*element), keys.Raw("template"), path);
+    if (info->kind == ElementKind::List) static_cast<ScrollList&>(*element).LayRows();
     return element;
   }
 

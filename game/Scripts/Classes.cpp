@@ -35,6 +35,10 @@ void RegisterGameClasses(engine::Registry& registry) {
   registry.Add<Draw>("Draw");
   registry.Add<engine::BoxCollider>("BoxCollider");
   registry.Add<Rank>("Rank");
+  registry.Add<RankItem>("RankItem");
+  registry.Add<ButtonRankChangeTime>("ButtonRankChangeTime");
+  registry.Add<ButtonRankBack>("ButtonRankBack");
   registry.Add<TripManager>("TripManager");
+  registry.Add<ButtonTripBack>("ButtonTripBack");
   RegisterGameplayClasses(registry);
 }

@@ -9,21 +9,47 @@
 
 #include <cstdio>
 #include <ctime>
+#include <map>
+#include <string>
+#include <utility>
 
 namespace platform {
 namespace {
 
-// Takes a language tag ("pl-PL"); an unknown one falls back to ICU's root rules.
-icu::Locale LocaleOf(const char* tag) {
+// Takes a language tag ("pl-PL"); an unknown one falls back to ICU's root rules. Cultures and
+// number formatters are costly to make and cheap to reuse, so each thread keeps those it made
+// (a ranking formats a hundred numbers at once).
+const icu::Locale& LocaleOf(const char* tag) {
+  thread_local std::map<std::string, icu::Locale, std::less<>> locales;
+  auto known = locales.find(std::string_view(tag));
+  if (known != locales.end()) return known->second;
   UErrorCode status = U_ZERO_ERROR;
   icu::Locale locale = icu::Locale::forLanguageTag(tag, status);
-  return U_SUCCESS(status) ? locale : icu::Locale::getRoot();
+  return locales.emplace(tag, U_SUCCESS(status) ? locale : icu::Locale::getRoot()).first->second;
+}
+
+enum class Grouping { Culture, FromFourDigits };
+
+const icu::number::LocalizedNumberFormatter& FormatterOf(const char* tag, Grouping grouping) {
+  thread_local std::map<std::pair<std::string, Grouping>, icu::number::LocalizedNumberFormatter> formatters;
+  std::pair<std::string, Grouping> key(tag, grouping);
+  auto known = formatters.find(key);
+  if (known != formatters.end()) return known->second;
+  auto formatter = icu::number::NumberFormatter::withLocale(LocaleOf(tag));
+  if (grouping == Grouping::FromFourDigits) formatter = std::move(formatter).grouping(UNUM_GROUPING_ON_ALIGNED);
+  return formatters.emplace(std::move(key), std::move(formatter)).first->second;
 }
 
 std::string ToUtf8(const icu::UnicodeString& text) {
   std::string out;
   text.toUTF8String(out);
   return out;
+}
+
+std::string Format(std::int64_t value, const char* tag, Grouping grouping) {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::UnicodeString text = FormatterOf(tag, grouping).formatInt(value, status).toString(status);
+  return U_SUCCESS(status) ? ToUtf8(text) : std::to_string(value);
 }
 
 }  // namespace
@@ -34,11 +60,10 @@ std::string ToUpper(std::string_view utf8, const char* locale) {
   return ToUtf8(text.toUpper(LocaleOf(locale)));
 }
 
-std::string FormatNumber(std::int64_t value, const char* locale) {
-  UErrorCode status = U_ZERO_ERROR;
-  const icu::UnicodeString text =
-      icu::number::NumberFormatter::withLocale(LocaleOf(locale)).formatInt(value, status).toString(status);
-  return U_SUCCESS(status) ? ToUtf8(text) : std::to_string(value);
+std::string FormatNumber(std::int64_t value, const char* locale) { return Format(value, locale, Grouping::Culture); }
+
+std::string FormatGroupedNumber(std::int64_t value, const char* locale) {
+  return Format(value, locale, Grouping::FromFourDigits);
 }
 
 std::string LocalDate(std::int64_t unixSeconds) {

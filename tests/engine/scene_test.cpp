@@ -322,6 +322,21 @@ TEST_F(RowsTest, ClearingRowsEndsTheirBehaviours) {
   EXPECT_EQ(app->ActiveScene().Behaviours().size(), 0u);
 }
 
+TEST_F(LayoutTest, RowsTheLayoutGivesStackAsMadeRowsDo) {
+  auto scene = Load(Json::parse(R"([{"id": "text", "kind": "list", "rect": [0, 0, 400, 300], "spacing": 10,
+    "children": [{"id": "a", "kind": "text", "rect": [0, 0, 400, 100]},
+                 {"id": "b", "kind": "text", "rect": [0, 0, 400, 300]}]}])"));
+  auto& list = dynamic_cast<ScrollList&>(*scene->Find("text"));
+  ASSERT_EQ(list.RowCount(), 2u);
+  const Element& a = *list.Children()[0];
+  const Element& b = *list.Children()[1];
+  EXPECT_FLOAT_EQ(a.Position().y, 100);   // 150 - 50
+  EXPECT_FLOAT_EQ(b.Position().y, -110);  // 150 - 100 - 10 - 150
+  list.ScrollBy(1000);                    // 410 high, 300 show
+  EXPECT_FLOAT_EQ(list.ScrollOffset(), 110);
+  EXPECT_FLOAT_EQ(b.Position().y, 0);
+}
+
 TEST_F(LayoutTest, ARowTemplateWithAMissingIdFailsWhenTheSceneLoads) {
   std::string layout = rowsLayout;
   layout.replace(layout.find(R"("id": "title")"), 13, R"("id": "label")");

@@ -1,5 +1,6 @@
 // Every picture the screens show exists: the pictures named in every scene's layout, and the
-// ones the controllers give by name (lights, highlights, cells, avatars, signatures).
+// ones the controllers give by name (lights, highlights, cells, avatars, signatures, the
+// ranking's tabs).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -55,7 +56,10 @@ std::vector<std::string> PicturesGivenByName() {
       "game/win",       "game/player/player_-_-"};  // the last: a player without a profile yet
   for (const char* gender : {"k", "m"})
     for (int avatar = 1; avatar <= 5; ++avatar)
-      pictures.push_back("game/player/player_" + std::string(gender) + "_" + std::to_string(avatar));
+      for (const char* folder : {"game/player/player_", "rank/player_"})
+        pictures.push_back(folder + std::string(gender) + "_" + std::to_string(avatar));
+  for (const char* ranking : {"rank/ranking_btn_on", "rank/ranking_btn_of", "rank/player_guest"})
+    pictures.push_back(ranking);
   for (int sign = 1; sign <= 20; ++sign) {
     pictures.push_back("signs/" + std::to_string(sign));
     pictures.push_back("signs/b" + std::to_string(sign));

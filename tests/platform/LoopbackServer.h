@@ -1,7 +1,9 @@
 #pragma once
 // A small HTTP/1.1 server on 127.0.0.1 (a port the system picks) on a thread of its own, for
 // the web client's tests. Each connection carries one request; the handler decides the reply,
-// or that no reply ever comes (the connection is then held open until the server stops).
+// that no reply ever comes (the connection is then held open until the server stops), that
+// the connection closes with no reply, or that the reply waits until the test releases it (so
+// that replies can arrive in another order than their requests).
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -13,6 +15,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 class LoopbackServer {
@@ -26,7 +29,9 @@ class LoopbackServer {
   struct Reply {
     int status = 200;
     std::string body;
-    bool never = false;  // keep the connection open and answer nothing
+    bool never = false;   // keep the connection open and answer nothing
+    bool hangUp = false;  // close the connection without a reply
+    bool held = false;    // send it only at ReleaseHeld()
   };
   using Handler = std::function<Reply(const Request&)>;
 
@@ -45,7 +50,8 @@ class LoopbackServer {
   ~LoopbackServer() {
     write(wake[1], "x", 1);
     thread.join();
-    for (int fd : held) close(fd);
+    for (int fd : silent) close(fd);
+    for (const auto& [fd, text] : held) close(fd);
     close(listener);
     close(wake[0]);
     close(wake[1]);
@@ -59,6 +65,26 @@ class LoopbackServer {
   std::vector<Request> Received() const {
     std::lock_guard lock(mutex);
     return received;
+  }
+
+  std::size_t HeldCount() const {
+    std::lock_guard lock(mutex);
+    return held.size();
+  }
+
+  // Sends the held replies in the order of their requests and closes their connections;
+  // returns how many.
+  std::size_t ReleaseHeld() {
+    std::vector<std::pair<int, std::string>> replies;
+    {
+      std::lock_guard lock(mutex);
+      replies.swap(held);
+    }
+    for (const auto& [connection, text] : replies) {
+      Send(connection, text);
+      close(connection);
+    }
+    return replies.size();
   }
 
   // A loopback port that nobody listens on: bound for a moment, then let go.
@@ -103,18 +129,27 @@ class LoopbackServer {
       }
       const Reply reply = handler(request);
       if (reply.never) {
-        held.push_back(connection);
+        silent.push_back(connection);
         continue;
       }
-      const std::string text = "HTTP/1.1 " + std::to_string(reply.status) +
+      const std::string text = reply.hangUp ? "" : "HTTP/1.1 " + std::to_string(reply.status) +
                                " Reply\r\nContent-Length: " + std::to_string(reply.body.size()) +
                                "\r\nConnection: close\r\n\r\n" + reply.body;
-      for (std::size_t sent = 0; sent < text.size();) {
-        const ssize_t n = send(connection, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) break;
-        sent += static_cast<std::size_t>(n);
+      if (reply.held) {
+        std::lock_guard lock(mutex);
+        held.emplace_back(connection, text);
+        continue;
       }
+      Send(connection, text);
       close(connection);
+    }
+  }
+
+  static void Send(int connection, const std::string& text) {
+    for (std::size_t sent = 0; sent < text.size();) {
+      const ssize_t n = send(connection, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
+      if (n <= 0) break;
+      sent += static_cast<std::size_t>(n);
     }
   }
 
@@ -158,8 +193,9 @@ class LoopbackServer {
   int listener = -1;
   int port = 0;
   int wake[2] = {-1, -1};
-  std::vector<int> held;  // connections that get no reply
+  std::vector<int> silent;  // connections that get no reply
   mutable std::mutex mutex;
   std::vector<Request> received;
+  std::vector<std::pair<int, std::string>> held;  // connections and the replies they wait for
   std::thread thread;
 };

@@ -48,6 +48,22 @@ TEST(TextTest, NumbersAreGroupedAsTheCultureWritesThem) {
     EXPECT_EQ(platform::FormatNumber(c.value, c.locale), c.text) << c.value << " in " << c.locale;
 }
 
+TEST(TextTest, GroupedNumbersSeparateEveryThreeDigitsFromFourOn) {
+  struct Case {
+    long long value;
+    std::string text;
+  };
+  const Case cases[] = {
+      {0, "0"},
+      {999, "999"},
+      {1000, "1" + kNbsp + "000"},
+      {-1234, "-1" + kNbsp + "234"},
+      {1234567, "1" + kNbsp + "234" + kNbsp + "567"},
+      {2147483647, "2" + kNbsp + "147" + kNbsp + "483" + kNbsp + "647"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::FormatGroupedNumber(c.value), c.text) << c.value;
+}
+
 class LocalDateTest : public testing::Test {
  protected:
   void SetUp() override {

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the game screen's pictures as SVG: the studio background, the board's cells, the
 buzzer, the lights, the panels and buttons, the final round's tiles and the players' avatars
-(also the profile screen's).
+(also the profile screen's); and the ranking screen's tabs and rows, with the same avatars.
 
 Shapes and gradients only (the renderer draws no SVG text). Run from the repository's root:
     python3 tools/art/game_pictures.py
@@ -269,7 +269,8 @@ SKIN = ["#f2c9a5", "#e0ac7e", "#c68c5d", "#f5d6bd", "#a8714a"]
 HAIR = ["#3b2314", "#d9a441", "#141414", "#8a3b12", "#6b6b6b"]
 BACK = ["#3d5bff", "#9b3dd6", "#1fa37a", "#e0622a", "#c2185b"]
 SHIRT = ["#ffd34d", "#4fc3f7", "#ef5350", "#81c784", "#ffffff"]
-AVATAR_FOLDERS = ["game/player", "player/avatar"]  # the game's seats, the profile screen's choice
+# the game's seats, the profile screen's choice, the ranking's rows
+AVATAR_FOLDERS = ["game/player", "player/avatar", "rank"]
 
 
 def avatar(gender, number):
@@ -303,16 +304,26 @@ def avatar(gender, number):
         write(f"{folder}/player_{gender}_{number}", svg(104, 104, body, defs))
 
 
-# A player without a profile has "-" for gender and avatar: a plain silhouette stands in.
+# A player without a profile has "-" for gender and avatar, and a ranking entry may name an
+# avatar that the app does not have: a plain silhouette stands in.
 def guest_avatar():
     defs = radial("bg", [(0, "#ffffff", 0.35), (1, "#5a5f8a", 1)], cx=0.5, cy=0.3, r=0.8)
     body = circle(52, 52, 52, GOLD_DARK) + circle(52, 52, 48.5, "url(#bg)")
     body += path("M14,104 C16,80 32,72 52,72 C72,72 88,80 90,104 Z", "#2b2f55")
     body += ellipse(52, 47, 19, 22, "#2b2f55")
     write("game/player/player_-_-", svg(104, 104, body, defs))
+    write("rank/player_guest", svg(104, 104, body, defs))  # a ranking entry's unknown avatar
 
 
 for g in ("k", "m"):
     for n in range(1, 6):
         avatar(g, n)
 guest_avatar()
+
+# ---------------------------------------------------------------------------------------------
+# ranking screen: period tabs (the chosen one amber, the others navy; both carry white
+# captions) and the row plate
+
+write("rank/ranking_btn_on", plate(212, 88, 44, "#ffb43c", "#cf5f08", border="#fff0b8"))
+write("rank/ranking_btn_of", plate(212, 88, 44, "#3a42b8", "#1c1f78"))
+write("rank/row", plate(640, 112, 26, "#2e3596", "#17135a", border_width=3))

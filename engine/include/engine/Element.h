@@ -311,7 +311,8 @@ class InputField : public Element {
   std::vector<ChangeHandler> handlers;
 };
 
-// Rows are deep copies of the template (which stays hidden), stacked downwards from the top.
+// Rows are deep copies of the template (which stays hidden), or the list's own children in the
+// layout, stacked downwards from the top.
 class ScrollList : public Element {
  public:
   ScrollList();
@@ -329,11 +330,13 @@ class ScrollList : public Element {
   void SetRowSpacing(float value) { rowSpacing = value; }
   float ScrollOffset() const { return scrollOffset; }
   void ScrollBy(float delta);
+  // Stacks the rows downwards from the top at the scroll offset (rows a layout gives as the
+  // list's children are laid so when the scene is made).
+  void LayRows();
 
   std::unique_ptr<Element> Clone() const override;
 
  private:
-  void LayRows();
   std::unique_ptr<Element> rowTemplate;
   RowHook rowHook;
   float rowSpacing = 0;

@@ -1,7 +1,154 @@
+// The ranking screen.
+//
+//   rows         what a row shows of an entry: its number and name, its score, its avatar
+//   Rank         Instance, creation, the Back key, the loader, the request, the rows, the tabs
+//   buttons      the tabs and the back button
 #include "Scripts/Rank/Rank.h"
 
+#include <cstdint>
+#include <limits>
+
+#include "Config.h"
 #include "Scripts/BackKey.h"
+#include "engine/App.h"
+#include "engine/Scene.h"
+#include "engine/Tween.h"
+#include "platform/Log.h"
+#include "platform/Text.h"
+
+using engine::operator co_await;  // a web transfer awaited in a sequence
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// rows
+
+const std::string kRankingPath = "/zuchwal/API_TEST/ranking.php?system=";
+const std::string kPlatformTag = "a";
+const std::string kOpeningPeriod = "d";
+const std::string kTabOn = "rank/ranking_btn_on";
+const std::string kTabOff = "rank/ranking_btn_of";
+// Stands in for an avatar that the entry does not name as the app knows them.
+const std::string kUnknownAvatar = "rank/player_guest";
+constexpr double kLoaderFade = 0.1;
+
+std::string RowName(std::size_t index, const std::string& username) {
+  return platform::ToUpper(std::to_string(index + 1) + ".   " + username);
+}
+
+// The score as a 32-bit number; one beyond that range reads as 0, like one that is missing.
+std::string ScoreText(std::int64_t score) {
+  if (score < std::numeric_limits<std::int32_t>::min() || score > std::numeric_limits<std::int32_t>::max()) score = 0;
+  return platform::FormatGroupedNumber(score);
+}
+
+// The entry's own picture when its gender and avatar are ones the app has; the picture's name
+// comes from the reply, so nothing else may reach it.
+std::string AvatarPicture(const std::string& gender, const std::string& avatar) {
+  const bool knownGender = gender == "k" || gender == "m";
+  const bool knownAvatar = avatar.size() == 1 && avatar[0] >= '1' && avatar[0] <= '5';
+  return knownGender && knownAvatar ? "rank/player_" + gender + "_" + avatar : kUnknownAvatar;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Rank
+
+engine::WeakRef<Rank> Rank::rankManager;
+
+Rank* Rank::Instance() {
+  if (Rank* cached = rankManager.Get()) return cached;
+  Rank* found = engine::App::Current().ActiveScene().FindBehaviour<Rank>();
+  if (!found) {
+    platform::LogError("The ranking scene needs exactly one active Rank.");
+    return nullptr;
+  }
+  rankManager = engine::WeakRef<Rank>(found);
+  return found;
+}
+
+void Rank::Wire(engine::Wiring& w) {
+  w.Field("error", error);
+  w.Field("scrollView", scrollView);
+  w.Field("canvasLoader", canvasLoader);
+  w.Field("contentPanel", contentPanel);
+  w.Field("tabs", tabs);
+}
+
+void Rank::OnCreate() {
+  ShowLoader();
+  StartSequence(GetRank(kOpeningPeriod));
+}
 
 void Rank::OnFrame() {
   if (AndroidBackKeyDown(GetApp())) GetApp().OpenSceneInBackground("menu");
 }
+
+// A new fade replaces a running one, so that a hide that ends after a later show cannot leave
+// the loader switched off while a fetch runs.
+void Rank::ShowLoader() {
+  engine::KillTweens(*canvasLoader);
+  canvasLoader->SetActive(true);
+  engine::Fade(*canvasLoader, 1, kLoaderFade);
+}
+
+void Rank::HideLoader() {
+  engine::KillTweens(*canvasLoader);
+  engine::Fade(*canvasLoader, 0, kLoaderFade).OnComplete([this] { canvasLoader->SetActive(false); });
+}
+
+engine::Task Rank::GetRank(std::string t) {
+  auto transfer = GetApp().Web().Get(Config::ServiceBaseAddress() + kRankingPath + kPlatformTag + "&time=" + t);
+  const platform::HttpResult& result = co_await transfer;
+  ShowReply(result);
+  HideLoader();
+}
+
+void Rank::ShowReply(const platform::HttpResult& result) {
+  if (result.outcome != platform::HttpOutcome::Success) return;
+  const auto j = platform::ServiceReply::Parse(result.body);
+  if (!j) return;
+  if (j->Msg() == "error_no_score") {
+    error->SetActive(true);
+    scrollView->SetActive(false);
+    return;
+  }
+  error->SetActive(false);
+  scrollView->SetActive(true);
+  GenerateRanking(*j);
+}
+
+void Rank::GenerateRanking(const platform::ServiceReply& j) {
+  contentPanel->ClearRows();  // at once: old and new rows never stand together
+  for (std::size_t i = 0; i < j.EntryCount(); ++i) {
+    engine::Element& row = contentPanel->AddRow();
+    RankItem* item = OwnerScene().FindBehaviourOn<RankItem>(row);
+    if (!item) continue;  // a row template without its RankItem: blank rows
+    item->userName->SetText(RowName(i, j.EntryText(i, "username")));
+    item->score->SetText(ScoreText(j.EntryNumber(i, "score")));
+    item->avatar->SetPicture(AvatarPicture(j.EntryText(i, "gender"), j.EntryText(i, "avatar")));
+  }
+}
+
+void Rank::ChangeTime(engine::Button& btn) {
+  for (engine::Button* tab : tabs) tab->SetPicture(kTabOff);
+  btn.SetPicture(kTabOn);
+  ShowLoader();
+  StartSequence(GetRank(btn.Name()));
+}
+
+void RankItem::Wire(engine::Wiring& w) {
+  w.Field("avatar", avatar);
+  w.Field("userName", userName);
+  w.Field("score", score);
+}
+
+// ---------------------------------------------------------------------------------------------
+// buttons
+
+void ButtonRankChangeTime::Change() {
+  if (Rank* rank = Rank::Instance()) rank->ChangeTime(*btn);
+}
+
+void ButtonRankBack::Back() { GetApp().OpenSceneInBackground("menu"); }

@@ -5,3 +5,5 @@
 void TripManager::OnFrame() {
   if (AndroidBackKeyDown(GetApp())) GetApp().OpenSceneInBackground("menu");
 }
+
+void ButtonTripBack::Back() { GetApp().OpenSceneInBackground("menu"); }

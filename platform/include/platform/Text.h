@@ -9,6 +9,9 @@ namespace platform {
 std::string ToUpper(std::string_view utf8, const char* locale = "pl-PL");
 // Grouped decimal number as the culture writes it ("1 234 567" in pl-PL, with its own space).
 std::string FormatNumber(std::int64_t value, const char* locale = "pl-PL");
+// The same with every group of three separated, from four digits on ("1 234" in pl-PL, where
+// FormatNumber writes "1234"): the ranking's scores.
+std::string FormatGroupedNumber(std::int64_t value, const char* locale = "pl-PL");
 // Local date of a Unix time as "dd-MM-yyyy", in the zone of the TZ environment variable.
 std::string LocalDate(std::int64_t unixSeconds);
 // The text without the blanks (Unicode white space) at its two ends.
