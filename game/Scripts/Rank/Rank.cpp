@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "Config.h"
+#include "Scripts/AvatarPicture.h"
 #include "Scripts/BackKey.h"
 #include "engine/App.h"
 #include "engine/Scene.h"
@@ -42,12 +43,10 @@ std::string ScoreText(std::int64_t score) {
   return platform::FormatGroupedNumber(score);
 }
 
-// The entry's own picture when its gender and avatar are ones the app has; the picture's name
-// comes from the reply, so nothing else may reach it.
-std::string AvatarPicture(const std::string& gender, const std::string& avatar) {
-  const bool knownGender = gender == "k" || gender == "m";
-  const bool knownAvatar = avatar.size() == 1 && avatar[0] >= '1' && avatar[0] <= '5';
-  return knownGender && knownAvatar ? "rank/player_" + gender + "_" + avatar : kUnknownAvatar;
+// The entry's own picture when its gender and avatar are ones the app has.
+std::string RowAvatar(const std::string& gender, const std::string& avatar) {
+  std::string picture = AvatarPicture(AvatarSet::ranking, gender, avatar);
+  return picture.empty() ? kUnknownAvatar : picture;
 }
 
 }  // namespace
@@ -127,7 +126,7 @@ void Rank::GenerateRanking(const platform::ServiceReply& j) {
     if (!item) continue;  // a row template without its RankItem: blank rows
     item->userName->SetText(RowName(i, j.EntryText(i, "username")));
     item->score->SetText(ScoreText(j.EntryNumber(i, "score")));
-    item->avatar->SetPicture(AvatarPicture(j.EntryText(i, "gender"), j.EntryText(i, "avatar")));
+    item->avatar->SetPicture(RowAvatar(j.EntryText(i, "gender"), j.EntryText(i, "avatar")));
   }
 }
 
