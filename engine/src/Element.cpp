@@ -70,6 +70,13 @@ Element* FindById(Element& top, std::string_view id) {
 Element::Element(ElementKind kind) : kind(kind) {}
 Element::~Element() = default;
 
+void Element::SetActive(bool value) {
+  if (value == active) return;
+  active = value;
+  if (!value || !IsVisible()) return;
+  if (Scene* owner = OwnerScene()) owner->Shown(*this);
+}
+
 bool Element::IsVisible() const {
   for (const Element* e = this; e; e = e->parent)
     if (!e->active) return false;

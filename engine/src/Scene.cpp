@@ -5,6 +5,7 @@
 //   ids              the scene-level index
 //   behaviours       adding, finding, destroying, moving to another scene
 //   frame phases     every-frame handlers, sequences, delayed calls
+//   activation       the activation handlers of the behaviours an activation shows
 #include "engine/Scene.h"
 
 #include <algorithm>
@@ -28,6 +29,12 @@ ElementSet SubtreeOf(const Element& element) {
   ElementSet set;
   Collect(element, set);
   return set;
+}
+
+bool Within(const Element& element, const Element& top) {
+  for (const Element* e = &element; e; e = e->Parent())
+    if (e == &top) return true;
+  return false;
 }
 
 }  // namespace
@@ -203,6 +210,23 @@ void Scene::StepDelayedCalls() {
   ++walking;
   for (std::size_t i = 0, n = behaviours.size(); i < n; ++i)
     if (Behaviour* b = behaviours[i].get(); b && !b->destroyed) b->StepDelayedCalls();
+  if (--walking == 0) DropEmptySlots();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Activation
+
+void Scene::Shown(const Element& element) {
+  ++walking;
+  for (std::size_t i = 0, n = behaviours.size(); i < n; ++i) {
+    Behaviour* b = behaviours[i].get();
+    if (!b || !b->IsActiveAndEnabled() || !Within(b->Host(), element)) continue;
+    try {
+      b->OnActivate();
+    } catch (const std::exception& e) {
+      platform::LogError(b->ClassName() + ".OnActivate failed: " + e.what());
+    }
+  }
   if (--walking == 0) DropEmptySlots();
 }
 

@@ -34,6 +34,8 @@ void Probe::OnCreate() { Journal().push_back("create " + Host().Id()); }
 
 void Probe::OnFrame() { ++counter; }
 
+void Probe::OnActivate() { Journal().push_back("activate " + Host().Id()); }
+
 void Wired::Wire(engine::Wiring& wiring) {
   wiring.Field("title", title);
   wiring.Field("buttons", buttons);

@@ -79,8 +79,8 @@ std::vector<std::string>& Journal();
 // "word@time", the clock to the millisecond.
 std::string At(const std::string& word);
 
-// Writes its creation, every frame and its delayed call "Mark" to the journal; has two data
-// fields and one read-only one.
+// Writes its creation, its activations and its delayed call "Mark" to the journal, counts its
+// frames; has two data fields and one read-only one.
 class Probe : public engine::Behaviour {
  public:
   int counter = 0;
@@ -89,6 +89,7 @@ class Probe : public engine::Behaviour {
   void DescribeOperations(engine::Operations& operations) override;
   void OnCreate() override;
   void OnFrame() override;
+  void OnActivate() override;
 };
 
 // An element field, an array field and its host as a text.

@@ -1,4 +1,5 @@
 // Scenes: layouts to trees, wiring by id, layout errors, rows with behaviours, the build list,
+// activation handlers,
 // scene moves at once and in the background, failed loads, survivors.
 #include <gtest/gtest.h>
 
@@ -520,6 +521,45 @@ TEST_F(SurvivorTest, AFadeOnALeftSceneEndsWithIt) {
   EXPECT_EQ(app->ActiveScene().Tweens().Count(), 0u);
   Frames(2, 0.5);
   EXPECT_FALSE(completed) << "a tween on a freed element neither steps nor completes";
+}
+
+// ---------------------------------------------------------------------------------------------
+// Activation handlers
+
+// A closed panel holding a probe beside one whose own element is off, and a probe that is shown
+// from the start.
+class ActivationTest : public engine_testing::AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    Json off = ProbeAt("off");
+    off["active"] = false;
+    Json panel = {{"id", "panel"}, {"kind", "group"}, {"active", false},
+                  {"children", Json::array({ProbeAt("inside"), off})}};
+    MakeApp({{"first", Json::array({panel, ProbeAt("shown")})}});
+    app->Start();
+    Journal().clear();
+  }
+  Element& Find(const std::string& id) { return *app->ActiveScene().Find(id); }
+};
+
+TEST_F(ActivationTest, EachActivationThatShowsAnElementTellsTheBehavioursItShows) {
+  Find("panel").SetActive(true);
+  Find("panel").SetActive(true);  // already active: no change, no call
+  EXPECT_EQ(Journal(), (Words{"activate inside"}));
+  Find("panel").SetActive(false);
+  Find("panel").SetActive(true);
+  EXPECT_EQ(Journal(), (Words{"activate inside", "activate inside"}));
+}
+
+TEST_F(ActivationTest, AnActivationThatShowsNothingTellsNobody) {
+  Find("inside").SetActive(false);
+  Find("inside").SetActive(true);  // its panel is still closed
+  Find("shown").SetActive(true);   // already shown
+  EXPECT_EQ(Journal(), Words{});
+  Find("off").SetActive(true);
+  Find("panel").SetActive(true);
+  EXPECT_EQ(Journal(), (Words{"activate inside", "activate off"}));
 }
 
 }  // namespace

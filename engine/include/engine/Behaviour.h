@@ -6,6 +6,8 @@
 //   DescribeOperations() names operations for delayed calls ("ShowFinal" after 1.5 s)
 //   OnCreate()          the creation handler, once every behaviour of the scene is wired
 //   OnFrame()           the every-frame handler
+//   OnActivate()        each time an activation shows its element after the scene is made
+//                       (a panel opened)
 //
 // Everything a behaviour starts (sequences, delayed calls) ends with it.
 #include <array>
@@ -124,6 +126,7 @@ class Behaviour {
   virtual void DescribeOperations(Operations&) {}
   virtual void OnCreate() {}
   virtual void OnFrame() {}
+  virtual void OnActivate() {}
 
   const std::string& ClassName() const { return className; }
   Element& Host() const { return *host; }

@@ -61,7 +61,8 @@ class Element {
 
   // The element's own flag; Visible() is true when it and all its ancestors are active.
   bool IsActive() const { return active; }
-  void SetActive(bool value) { active = value; }
+  // An activation that shows the element tells the behaviours it shows (OnActivate).
+  void SetActive(bool value);
   bool IsVisible() const;
 
   // Own opacity; the effective one multiplies in the groups and parents above.

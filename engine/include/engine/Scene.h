@@ -66,6 +66,10 @@ class Scene {
 
   TweenRunner& Tweens() { return tweens; }
 
+  // An activation has just shown the element: the behaviours it shows run their activation
+  // handlers.
+  void Shown(const Element& element);
+
   // Frame phases, in order: every-frame handlers, sequences, delayed calls.
   void RunFrameHandlers();
   void StepSequences();
