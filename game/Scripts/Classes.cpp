@@ -6,6 +6,9 @@
 #include "Scripts/Gameplay/GameplayClasses.h"
 #include "Scripts/Menu/MenuButtons.h"
 #include "Scripts/Menu/MenuManager.h"
+#include "Scripts/Menu/MenuToggles.h"
+#include "Scripts/Menu/SettingsButtons.h"
+#include "Scripts/Menu/SettingsManager.h"
 #include "Scripts/Menu/RulesManager.h"
 #include "Scripts/Player/Draw.h"
 #include "Scripts/Player/PlayerButtons.h"
@@ -23,6 +26,21 @@ void RegisterGameClasses(engine::Registry& registry) {
   registry.Add<ButtonMenuRank>("ButtonMenuRank");
   registry.Add<ButtonMenuRules>("ButtonMenuRules");
   registry.Add<ButtonMenuTrip>("ButtonMenuTrip");
+  registry.Add<SettingsManager>("SettingsManager");
+  registry.Add<ButtonSettings>("ButtonSettings");
+  registry.Add<ButtonBack>("ButtonBack");
+  registry.Add<ButtonDeleteUser>("ButtonDeleteUser");
+  registry.Add<ButtonRODO>("ButtonRODO");
+  registry.Add<ButtonPrivacy>("ButtonPrivacy");
+  registry.Add<RODOPrivacy>("RODOPrivacy");
+  registry.Add<ButtonPopup>("ButtonPopup");
+  registry.Add<ButtonPopupClose>("ButtonPopupClose");
+  registry.Add<ButtonPopupOK>("ButtonPopupOK");
+  registry.Add<ButtonShowPanel>("ButtonShowPanel");
+  registry.Add<ButtonHidePanel>("ButtonHidePanel");
+  registry.Add<ToggleSound>("ToggleSound");
+  registry.Add<MenuToggle>("MenuToggle");
+  registry.Add<ToggleOnlyFinal>("ToggleOnlyFinal");
   registry.Add<RulesManager>("RulesManager");
   registry.Add<ButtonRulesBack>("ButtonRulesBack");
   registry.Add<PlayerManager>("PlayerManager");

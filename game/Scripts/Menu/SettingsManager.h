@@ -1,0 +1,16 @@
+#pragma once
+// The profile card of the settings panel, read afresh from the settings row each time the panel
+// opens: the login name and the avatar, or no card and no delete button without a profile.
+#include "engine/Behaviour.h"
+#include "engine/Element.h"
+
+class SettingsManager : public engine::Behaviour {
+ public:
+  void Wire(engine::Wiring& wiring) override;
+  void OnActivate() override;
+
+  engine::Text* userName = nullptr;
+  engine::Image* avatar = nullptr;
+  engine::Button* deleteButton = nullptr;  // the layout's `delete`
+  engine::Group* playerCanvas = nullptr;
+};
