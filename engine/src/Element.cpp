@@ -222,6 +222,7 @@ std::unique_ptr<Element> Text::Clone() const {
   copy->hAlign = hAlign;
   copy->vAlign = vAlign;
   copy->wrap = wrap;
+  copy->ellipsis = ellipsis;
   return copy;
 }
 

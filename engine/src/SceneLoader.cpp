@@ -119,7 +119,7 @@ const std::vector<KeyInfo>& Keys() {
       {"color", {K::Image, K::Button, K::Toggle, K::Text, K::Input}},
       {"text", {K::Text, K::Input}}, {"font", {K::Text, K::Input}}, {"size", {K::Text, K::Input}},
       {"minSize", {K::Text}},
-      {"align", {K::Text}}, {"valign", {K::Text}}, {"wrap", {K::Text}},
+      {"align", {K::Text}}, {"valign", {K::Text}}, {"wrap", {K::Text}}, {"ellipsis", {K::Text}},
       {"placeholder", {K::Input}}, {"limit", {K::Input}},
       {"enabled", {K::Button}},
       {"min", {K::Slider}}, {"max", {K::Slider}}, {"value", {K::Slider}}, {"whole", {K::Slider}},
@@ -184,6 +184,7 @@ void ReadOwnKeys(Element& element, const ElementKeys& keys) {
       text.SetColor(ReadColor(keys, Color{0, 0, 0, 1}));
       text.SetAlign(ReadHAlign(keys), ReadVAlign(keys));
       text.SetWrap(keys.Flag("wrap", true));
+      text.SetEllipsis(keys.Flag("ellipsis", false));
       break;
     }
     case ElementKind::Input: {

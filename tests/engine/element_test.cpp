@@ -174,13 +174,14 @@ TEST(Element, EveryKindCopiesItsOwnState) {
          text->SetMinFontSize(20);
          text->SetAlign(HAlign::Left, VAlign::Bottom);
          text->SetWrap(false);
+         text->SetEllipsis(true);
          text->SetColor({1, 1, 0, 1});
          return text;
        },
        [](const Element& e) {
          auto& t = dynamic_cast<const Text&>(e);
          return t.FontSize() == 50 && t.MinFontSize() == 20 && t.HorizontalAlign() == HAlign::Left &&
-                t.VerticalAlign() == VAlign::Bottom && !t.Wraps();
+                t.VerticalAlign() == VAlign::Bottom && !t.Wraps() && t.Ellipsis();
        }},
       {"button",
        [] {

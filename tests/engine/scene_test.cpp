@@ -39,7 +39,7 @@ TEST_F(LayoutTest, MakesTheTreeWithEveryKindAndKey) {
      "children": [
        {"id": "picture", "name": "5", "kind": "image", "picture": "game/kafelek01", "color": [1, 0, 0, 0.5]},
        {"id": "label", "kind": "text", "text": "Hej", "font": "fonts/bold", "size": 40, "minSize": 20,
-        "color": [1, 1, 1, 1], "align": "left", "valign": "top", "wrap": false},
+        "color": [1, 1, 1, 1], "align": "left", "valign": "top", "wrap": false, "ellipsis": true},
        {"id": "go", "kind": "button", "enabled": false, "clicks": false},
        {"id": "volume", "kind": "slider", "min": 1, "max": 10, "value": 3.7, "whole": true},
        {"id": "sound", "kind": "toggle", "on": true},
@@ -76,6 +76,7 @@ TEST_F(LayoutTest, MakesTheTreeWithEveryKindAndKey) {
   EXPECT_EQ(label.HorizontalAlign(), HAlign::Left);
   EXPECT_EQ(label.VerticalAlign(), VAlign::Top);
   EXPECT_FALSE(label.Wraps());
+  EXPECT_TRUE(label.Ellipsis());
 
   auto& go = dynamic_cast<Button&>(*scene->Find("go"));
   EXPECT_FALSE(go.IsEnabled());

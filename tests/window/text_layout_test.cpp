@@ -1,5 +1,6 @@
-// Lines of a label: words wrapped greedily within the width, hard line breaks kept, and the
-// largest font size between the label's size and its smallest one at which the lines fit.
+// Lines of a label: words wrapped greedily within the width, hard line breaks kept, the largest
+// font size between the label's size and its smallest one at which the lines fit, and lines cut
+// to end in "…" where the label asks for it.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -80,6 +81,34 @@ TEST_F(TextLayoutTest, TextThatCannotFitStaysAtTheSmallestSize) {
   const auto laid = LayOutText(fonts, Box("Zażółć gęślą jaźń", 40, 10, 40, 20));
   EXPECT_FALSE(laid.fits);
   EXPECT_EQ(laid.pixelSize, 20);
+}
+
+TEST_F(TextLayoutTest, ALabelThatAsksCutsALineTooWideAtItsSmallestSize) {
+  struct Case {
+    std::string text;
+    bool ellipsis;
+    std::string line;
+  };
+  const float room = static_cast<float>(Width("Żółw…", 20));
+  const Case cases[] = {
+      {"Żółw", true, "Żółw"},                // fits: nothing cut
+      {"Żółwik Łukasza", true, "Żółw…"},     // cut between whole letters
+      {"Żółwik Łukasza", false, "Żółwik Łukasza"},
+      {"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", true, "WW…"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    TextBox box = Box(c.text, room, 100, 32, 20);
+    box.wrap = false;
+    box.ellipsis = c.ellipsis;
+    const auto laid = LayOutText(fonts, box);
+    ASSERT_EQ(laid.lines.size(), 1u);
+    EXPECT_EQ(laid.lines[0], c.line);
+    if (c.ellipsis) {
+      EXPECT_LE(laid.widths[0], room);
+      EXPECT_EQ(laid.widths[0], Width(laid.lines[0], laid.pixelSize));
+    }
+  }
 }
 
 TEST_F(TextLayoutTest, SizesArePixelsAtTheWindowsScale) {

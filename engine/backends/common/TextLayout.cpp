@@ -1,5 +1,5 @@
 // Sections: splitting into words and hard lines; wrapping at one size; the search for the
-// largest size that fits.
+// largest size that fits; cutting lines that still overflow.
 #include "TextLayout.h"
 
 #include <algorithm>
@@ -35,6 +35,8 @@ void WrapParagraph(TTF_Font* font, const std::string& paragraph, int maxWidth, T
   out.lines.push_back(line);
 }
 
+int MaxWidth(const TextBox& box) { return static_cast<int>(std::floor(box.width * box.scale + 0.5f)); }
+
 TextLines LayOutAt(FontCache& fonts, const TextBox& box, int size) {
   TextLines out;
   out.pixelSize = std::max(1, static_cast<int>(std::lround(size * box.scale)));
@@ -42,7 +44,7 @@ TextLines LayOutAt(FontCache& fonts, const TextBox& box, int size) {
   if (!font) return out;
   out.lineSkip = TTF_FontLineSkip(font);
   out.lineHeight = TTF_FontHeight(font);
-  const int maxWidth = static_cast<int>(std::floor(box.width * box.scale + 0.5f));
+  const int maxWidth = MaxWidth(box);
   for (const std::string& paragraph : Split(box.text, '\n')) {
     if (box.wrap)
       WrapParagraph(font, paragraph, maxWidth, out);
@@ -59,15 +61,24 @@ TextLines LayOutAt(FontCache& fonts, const TextBox& box, int size) {
   return out;
 }
 
-}  // namespace
-
-int LineWidth(TTF_Font* font, const std::string& line) {
-  int width = 0, height = 0;
-  if (line.empty() || TTF_SizeUTF8(font, line.c_str(), &width, &height) != 0) return 0;
-  return width;
+// Drops whole code points from the end of each line too wide until it fits with "…" after it.
+void CutToWidth(TTF_Font* font, int maxWidth, TextLines& out) {
+  static const std::string kEllipsis = "\u2026";
+  for (std::size_t i = 0; i < out.lines.size(); ++i) {
+    std::string& line = out.lines[i];
+    if (out.widths[i] <= maxWidth) continue;
+    while (!line.empty() && LineWidth(font, line + kEllipsis) > maxWidth) {
+      std::size_t end = line.size() - 1;
+      while (end > 0 && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) --end;  // a continuation byte
+      line.erase(end);
+    }
+    line += kEllipsis;
+    out.widths[i] = LineWidth(font, line);
+  }
 }
 
-TextLines LayOutText(FontCache& fonts, const TextBox& box) {
+// The largest size between the label's and its smallest at which the lines fit.
+TextLines LargestThatFits(FontCache& fonts, const TextBox& box) {
   TextLines best = LayOutAt(fonts, box, box.size);
   if (best.fits || box.minSize >= box.size) return best;
   // Whether the text fits only grows as the size falls, so the largest fitting size is found
@@ -87,6 +98,21 @@ TextLines LayOutText(FontCache& fonts, const TextBox& box) {
     }
   }
   return best;
+}
+
+}  // namespace
+
+int LineWidth(TTF_Font* font, const std::string& line) {
+  int width = 0, height = 0;
+  if (line.empty() || TTF_SizeUTF8(font, line.c_str(), &width, &height) != 0) return 0;
+  return width;
+}
+
+TextLines LayOutText(FontCache& fonts, const TextBox& box) {
+  TextLines laid = LargestThatFits(fonts, box);
+  if (!laid.fits && box.ellipsis)
+    if (TTF_Font* font = fonts.Get(box.font, laid.pixelSize)) CutToWidth(font, MaxWidth(box), laid);
+  return laid;
 }
 
 }  // namespace engine::sdl

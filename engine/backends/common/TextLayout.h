@@ -1,6 +1,7 @@
 #pragma once
 // Lines of a label in pixels: words wrapped within the label's width, the font shrunk from its
-// size down to the smallest allowed one until the lines fit the label's box.
+// size down to the smallest allowed one until the lines fit the label's box, and, where the
+// label asks for it, lines still too wide cut to end in "…".
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@ struct TextBox {
   float height = 0;
   bool wrap = true;
   float scale = 1;   // pixels per layout unit
+  bool ellipsis = false;  // a line too wide at the smallest size is cut and ends in "…"
 };
 
 struct TextLines {
@@ -26,7 +28,7 @@ struct TextLines {
   int lineHeight = 0;
   std::vector<std::string> lines;
   std::vector<int> widths;  // pixels, per line
-  bool fits = false;        // false: even the smallest size overflows the box
+  bool fits = false;        // false: even the smallest size overflows the box (before any cut)
   int Height() const { return lines.empty() ? 0 : lineSkip * (static_cast<int>(lines.size()) - 1) + lineHeight; }
 };
 

@@ -128,7 +128,7 @@ void Painter::DrawInput(const InputField& input, const Place& place) {
 void Painter::DrawLabel(const Text& text, const Place& place) {
   const int minSize = text.MinFontSize() > 0 ? std::min(text.MinFontSize(), text.FontSize()) : text.FontSize();
   DrawText({text.Content(), text.Font(), text.FontSize(), minSize, text.HorizontalAlign(), text.VerticalAlign(),
-            text.Wraps(), text.Tint()},
+            text.Wraps(), text.Tint(), text.Ellipsis()},
            place, {}, text.Size());
 }
 
@@ -137,8 +137,8 @@ void Painter::DrawLabel(const Text& text, const Place& place) {
 void Painter::DrawText(const Label& label, const Place& place, Vec2 offset, Vec2 box) {
   if (label.text.empty()) return;
   const float scale = viewport.scale;
-  const auto& block =
-      texts.Get({label.text, resources.Font(label.font), label.size, label.minSize, box.x, box.y, label.wrap, scale});
+  const auto& block = texts.Get(
+      {label.text, resources.Font(label.font), label.size, label.minSize, box.x, box.y, label.wrap, scale, label.ellipsis});
   const float boxWidth = box.x * scale, boxHeight = box.y * scale;
   const float blockHeight = static_cast<float>(block.layout.Height());
   float top = 0;

@@ -48,6 +48,7 @@ class Painter {
     VAlign vAlign;
     bool wrap;
     Color color;
+    bool ellipsis = false;
   };
   // A label laid in a box of the given size centred at an offset from the place's centre.
   void DrawText(const Label& label, const Place& place, Vec2 offset, Vec2 box);

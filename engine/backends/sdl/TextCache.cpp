@@ -15,7 +15,7 @@ int Millis(float value) { return static_cast<int>(std::lround(value * 1000)); }
 
 const TextCache::Block& TextCache::Get(const TextBox& box) {
   Key key{box.text, box.font.string(), box.size, box.minSize, Millis(box.width), Millis(box.height),
-          Millis(box.scale), box.wrap};
+          Millis(box.scale), box.wrap, box.ellipsis};
   auto found = blocks.find(key);
   if (found == blocks.end()) found = blocks.emplace(std::move(key), Render(box)).first;
   found->second.lastDrawn = frame;

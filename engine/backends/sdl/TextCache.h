@@ -36,7 +36,7 @@ class TextCache {
     std::string text;
     std::string font;
     int size, minSize, width, height, scaleMillis;
-    bool wrap;
+    bool wrap, ellipsis;
     auto operator<=>(const Key&) const = default;
   };
   Block Render(const TextBox& box);

@@ -193,6 +193,10 @@ class Text : public Element {
   void SetAlign(HAlign h, VAlign v) { hAlign = h; vAlign = v; }
   bool Wraps() const { return wrap; }
   void SetWrap(bool value) { wrap = value; }
+  // A line that overflows the label even at its smallest size is cut and ends in "…" (a name
+  // from outside, of any length, on one line).
+  bool Ellipsis() const { return ellipsis; }
+  void SetEllipsis(bool value) { ellipsis = value; }
 
   // The width the text needs on one line at the label's font size, measured with the font.
   float PreferredWidth() const;
@@ -211,6 +215,7 @@ class Text : public Element {
   HAlign hAlign = HAlign::Center;
   VAlign vAlign = VAlign::Middle;
   bool wrap = true;
+  bool ellipsis = false;
 };
 
 class Button : public Image {
