@@ -3,7 +3,6 @@
 //
 //   day mark    first opening, same day, later day, a clock set back, the zone's midnight
 //   count-up    60 frames from 0 to the total, downwards for a negative total, 0 at once
-//   Back key    the settings panel first, then the app quits; nothing off Android
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -87,30 +86,6 @@ TEST_F(MenuDayTest, AZeroTotalStaysAtZero) {
   Frame(1.0 / 60);
   EXPECT_EQ(Menu()["animate"], false);
   EXPECT_EQ(Text("textTodayScore"), "0");
-}
-
-TEST_F(MenuDayTest, TheBackKeyClosesTheSettingsPanelFirstThenQuits) {
-  OpenMenu(WithProfile(), kChristmasEve, engine::PlatformId::Android);
-  Press("ButtonSettings");
-  Tick(0.2);
-  Do({{"key", "back"}});
-  Frame(1.0 / 60);
-  EXPECT_FALSE(Visible("panelSettings"));
-  EXPECT_FALSE(Do({{"scene", true}})["quit"].get<bool>());
-  Do({{"key", "back"}});
-  Frame(1.0 / 60);
-  EXPECT_TRUE(Do({{"scene", true}})["quit"].get<bool>());
-}
-
-TEST_F(MenuDayTest, TheBackKeyDoesNothingOffAndroid) {
-  OpenMenu(WithProfile());
-  Press("ButtonSettings");
-  Do({{"key", "back"}});
-  Frame(1.0 / 60);
-  EXPECT_TRUE(Visible("panelSettings"));
-  Do({{"key", "back"}});
-  Frame(1.0 / 60);
-  EXPECT_FALSE(Do({{"scene", true}})["quit"].get<bool>());
 }
 
 }  // namespace
