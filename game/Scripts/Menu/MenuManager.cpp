@@ -60,7 +60,8 @@ void MenuManager::OnCreate() {
   _instance = engine::WeakRef<MenuManager>(this);
   BootScene* boot = BootScene::Instance();
   boot->PlayMenuSound();
-  // The toggle's own class hears the change and stores the switch again.
+  // The toggle's own class, made earlier in the layout, hears the change and stores the
+  // switch again.
   if (!boot->GetSound()) toggleSound->SetOn(false);
   CheckDay();
   ShowTodayScore();
