@@ -111,6 +111,7 @@ class MenuScreenTest : public ::testing::Test, protected ConsoleClient {
     config.steppedClock = true;
     config.wallClockStart = clock;
     config.platform = platform;
+    config.web.caFile = caFile.string();
     app = std::make_unique<engine::App>(config, engine::MakeHeadlessBackend(), registry,
                                         engine::LoadBuildList(kAssets / "scenes" / "build.json", kAssets / "scenes"),
                                         engine::Resources({kAssets, kGenerated}, kAssets / "fonts" / "map.json"),
@@ -162,6 +163,8 @@ class MenuScreenTest : public ::testing::Test, protected ConsoleClient {
 
   TempFolder data;
   std::unique_ptr<LoopbackServer> server;
+  // The certificates the app trusts for the service; empty: the system's.
+  std::filesystem::path caFile;
   engine::Registry registry;
   std::unique_ptr<AppServices> services;
   std::unique_ptr<engine::App> app;
