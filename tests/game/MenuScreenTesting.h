@@ -67,6 +67,13 @@ inline Settings WithProfile(const std::string& login = "Grzegorz Brzęczyszczyki
   return row;
 }
 
+// No reply at all: the connection is held open.
+inline Reply NoReply() {
+  Reply reply;
+  reply.never = true;
+  return reply;
+}
+
 class MenuScreenTest : public ::testing::Test, protected ConsoleClient {
  protected:
   MenuScreenTest() {

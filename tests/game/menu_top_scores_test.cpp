@@ -14,6 +14,7 @@
 namespace {
 
 using menu_testing::MenuScreenTest;
+using menu_testing::NoReply;
 using menu_testing::Reply;
 using menu_testing::TopReply;
 using menu_testing::WithProfile;
@@ -133,7 +134,7 @@ TEST_F(TopScoresTest, ARefusedOrClosedConnectionLeavesThePodiumHidden) {
   EXPECT_EQ(Alpha("canvasTopScores"), 0);
   // Closed: the server takes the request and goes away without a word.
   Config::SetServiceBaseAddress(server->Url(""));
-  ServeTop({Reply{.never = true}});
+  ServeTop({NoReply()});
   ReopenMenu();
   AwaitTopRequests(1);
   server.reset();
@@ -142,7 +143,7 @@ TEST_F(TopScoresTest, ARefusedOrClosedConnectionLeavesThePodiumHidden) {
 }
 
 TEST_F(TopScoresTest, AReplyThatNeverComesLeavesTheMenuWorking) {
-  ServeTop({Reply{.never = true}});
+  ServeTop({NoReply()});
   OpenMenu();
   AwaitTopRequests(1);
   Tick(5);
@@ -200,7 +201,7 @@ TEST_F(TopScoresTest, AFailedLaterFetchKeepsWhatThePlacesShowed) {
 }
 
 TEST_F(TopScoresTest, ASecondFetchAnswersWhileTheFirstStillWaits) {
-  ServeTop({Reply{.never = true}, TopReply(kThree)});
+  ServeTop({NoReply(), TopReply(kThree)});
   OpenMenu(WithProfile());
   AwaitTopRequests(1);
   Press("ButtonSettings");
