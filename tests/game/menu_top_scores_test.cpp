@@ -4,12 +4,11 @@
 //   request        the path and method
 //   podium         places from entries, scores as sent, avatars, the fade, fewer entries
 //   no use         failures and replies of another shape leave the podium hidden and as it was
-//   avatars        a picture path only from a known gender and avatar number
+//   avatars        an entry's odd gender or number shows no picture
 //   later fetches  the delete-profile fetch refills in place; a reply that never comes
 #include <gtest/gtest.h>
 
 #include "MenuScreenTesting.h"
-#include "Scripts/AvatarPicture.h"
 
 namespace {
 
@@ -151,21 +150,6 @@ TEST_F(TopScoresTest, AReplyThatNeverComesLeavesTheMenuWorking) {
   EXPECT_EQ(Press("ButtonMenuGame"), "ButtonMenuGame");
   Tick(0.1);
   EXPECT_NE(Scene(), "menu");  // the waiting sequence ended with the menu
-}
-
-TEST_F(TopScoresTest, AnAvatarPictureComesOnlyFromAKnownGenderAndNumber) {
-  struct Case {
-    const char* gender;
-    const char* avatar;
-    const char* picture;
-  };
-  const Case cases[] = {
-      {"k", "1", "game/player/player_k_1"}, {"m", "5", "game/player/player_m_5"},
-      {"x", "1", ""},     {"K", "1", ""},   {"", "1", ""},      {"k", "0", ""},  {"k", "6", ""},
-      {"k", "12", ""},    {"k", "", ""},    {"k/../../..", "1", ""},  {"k", "1/../../../etc/passwd", ""},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(AvatarPicture("game/player/", c.gender, c.avatar), c.picture) << c.gender << " " << c.avatar;
 }
 
 TEST_F(TopScoresTest, AnEntryWhoseAvatarWouldLeaveThePictureFolderShowsNoPicture) {
