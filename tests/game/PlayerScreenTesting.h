@@ -134,7 +134,13 @@ class PlayerScreenTest : public game_testing::GameScreenTest {
       Frame(1.0 / 60);
     }
   }
-  std::vector<LoopbackServer::Request> Requests() const { return server.Received(); }
+  // The registrations received (the menu passed on the way asks for its top three too).
+  std::vector<LoopbackServer::Request> Requests() const {
+    std::vector<LoopbackServer::Request> registrations;
+    for (const auto& request : server.Received())
+      if (request.path == "/zuchwal/API_TEST/saveUser.php") registrations.push_back(request);
+    return registrations;
+  }
   // The CA certificates the app's web client trusts instead of the system's, when not empty.
   std::string caFile;
 
