@@ -82,6 +82,7 @@ class MenuScreenTest : public ::testing::Test, protected ConsoleClient {
     if (const char* tz = std::getenv("TZ")) savedZone = tz;
     setenv("TZ", "Europe/Warsaw", 1);
     server = std::make_unique<LoopbackServer>([this](const LoopbackServer::Request&) { return NextReply(); });
+    builtInService = Config::ServiceBaseAddress();
     Config::SetServiceBaseAddress(server->Url(""));
   }
   ~MenuScreenTest() override {
@@ -89,6 +90,7 @@ class MenuScreenTest : public ::testing::Test, protected ConsoleClient {
     app.reset();  // the app ends before its services and its files
     services.reset();
     server.reset();
+    Config::SetServiceBaseAddress(builtInService);
     if (savedZone) setenv("TZ", savedZone->c_str(), 1);
     else unsetenv("TZ");
   }
@@ -187,6 +189,7 @@ class MenuScreenTest : public ::testing::Test, protected ConsoleClient {
   std::vector<Reply> topReplies;
   std::size_t served = 0;
   std::optional<std::string> savedZone;
+  std::string builtInService;
 };
 
 }  // namespace menu_testing
