@@ -46,7 +46,7 @@ TEST_F(MenuDayTest, TheTotalRestartsOnTheFirstOpeningOfAnotherDay) {
     // Nothing showed the old total: the count-up aims at the new one from the start.
     EXPECT_EQ(Menu()["score"], c.total);
     Tick(1.1);
-    EXPECT_EQ(Text("textTodayScore"), platform::FormatNumber(c.total));
+    EXPECT_EQ(Text("textTodayScore"), platform::FormatGroupedNumber(c.total));
   }
 }
 
@@ -62,8 +62,9 @@ TEST_F(MenuDayTest, TheTotalCountsUpInSixtyFrames) {
   struct Case {
     int total;
     float half;
+    const char* label;  // grouped as the ranking writes scores
   };
-  const Case cases[] = {{6000, 3000}, {-600, -300}, {12345, 12345.0f / 2}};
+  const Case cases[] = {{6000, 3000, "6\u00a0000"}, {-600, -300, "-600"}, {12345, 12345.0f / 2, "12\u00a0345"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.total);
     OpenMenu(WithProfile("Ola", c.total));
@@ -73,11 +74,11 @@ TEST_F(MenuDayTest, TheTotalCountsUpInSixtyFrames) {
     EXPECT_EQ(Text("textTodayScore"), "0");
     for (int frame = 0; frame < 30; ++frame) Frame(1.0 / 60);
     EXPECT_NEAR(Menu()["tempScore"].get<float>(), c.half, std::fabs(c.half) * 1e-3);
-    EXPECT_EQ(Text("textTodayScore"), platform::FormatNumber(std::lround(c.half)));
+    EXPECT_EQ(Text("textTodayScore"), platform::FormatGroupedNumber(std::lround(c.half)));
     for (int frame = 0; frame < 32; ++frame) Frame(1.0 / 60);
     EXPECT_EQ(Menu()["tempScore"], c.total);
     EXPECT_EQ(Menu()["animate"], false);
-    EXPECT_EQ(Text("textTodayScore"), platform::FormatNumber(c.total));
+    EXPECT_EQ(Text("textTodayScore"), c.label);
   }
 }
 

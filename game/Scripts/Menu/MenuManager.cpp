@@ -118,7 +118,7 @@ void MenuManager::AnimateScore() {
 void MenuManager::ShowCountedScore() {
   // A step can pass the end by a little before the last frame sets it exactly.
   const float shown = std::fabs(tempScore) > std::fabs(score) ? score : tempScore;
-  textTodayScore->SetText(platform::FormatNumber(std::lround(shown)));
+  textTodayScore->SetText(platform::FormatGroupedNumber(std::lround(shown)));
 }
 
 // ---------------------------------------------------------------------------------------------
