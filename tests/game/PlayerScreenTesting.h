@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "../platform/HttpTesting.h"
-#include "../platform/LoopbackServer.h"
+#include "LoopbackServer.h"
 #include "Config.h"
 #include "Database/Model/Settings.h"
 #include "GameScreenTesting.h"

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "../platform/HttpTesting.h"
-#include "../platform/LoopbackServer.h"
+#include "LoopbackServer.h"
 #include "Config.h"
 #include "ConsoleClient.h"
 #include "Database/DataFiles.h"
