@@ -1,10 +1,13 @@
 #pragma once
 // What the final round's tests share: one final question of the test's own left unseen, the
 // round announced with the scores the test wants, the stake, the tiles pressed by their texts,
-// and a seed under which the opponents stake and answer as the test wants.
+// a seed under which the opponents stake and answer as the test wants, and a score service on
+// loopback over HTTPS whose certificate the app's web client trusts.
 //
 //   FinalQuestion     the one unseen final question
-//   FinalRoundTest    AnnouncedFinal, Composing, Tile, PressTile, Compose, EndPress, SeedOpponents
+//   FinalRoundTest    the score service: serviceReply, AwaitSubmissions, Submissions
+//                     the round: AnnouncedFinal, Composing, Tile, PressTile, Compose, EndPress
+//                     draws: SeedOpponents; the settings row: TotalScore
 #include <gtest/gtest.h>
 
 #include <array>
@@ -12,8 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "Config.h"
 #include "Database/Model/Settings.h"
 #include "GameScreenTesting.h"
+#include "HttpTesting.h"
+#include "LoopbackServer.h"
+#include "TlsCertificate.h"
 
 namespace game_testing {
 
@@ -26,6 +33,32 @@ struct FinalQuestion {
 
 class FinalRoundTest : public GameScreenTest {
  protected:
+  void SetUp() override {
+    GameScreenTest::SetUp();
+    http_testing::UnsetProxies();  // the service on loopback is reached directly
+    web.caFile = data.Write("service.pem", tls_testing::Pem(served)).string();
+    web.totalTimeoutSeconds = 10;
+    Config::SetServiceBaseAddress(service.Url(""));
+  }
+  void TearDown() override {
+    GameScreenTest::TearDown();
+    Config::SetServiceBaseAddress(builtInServiceAddress);
+    Config::SetSignatureMultiplier(platform::builtInSignatureMultiplier);
+  }
+
+  // --- the score service
+
+  // Steps the app's web client until the service has read this many requests, or a bounded
+  // wait (each pass blocks in the client's poll, never sleeps) has passed.
+  void AwaitSubmissions(int count) {
+    for (int pass = 0; pass < 200 && service.Requests() < count; ++pass) {
+      app->Web().Step();
+      app->Web().Wait(20);
+    }
+    ASSERT_EQ(service.Requests(), count);
+  }
+  std::vector<LoopbackServer::Request> Submissions() { return service.Received(); }
+
   // The final round announced with these scores and this question the only one unseen.
   void AnnouncedFinal(std::array<int, 3> scores, const FinalQuestion& question = {}, Profile profile = {}) {
     OpenGame(1, profile);
@@ -85,6 +118,11 @@ class FinalRoundTest : public GameScreenTest {
   }
 
   int TotalScore() { return Rows<Settings>("select Total_score from Settings where Id = 1").at(0).Total_score; }
+
+  const std::string builtInServiceAddress = Config::ServiceBaseAddress();
+  tls_testing::Certificate served = tls_testing::MakeCertificate({});
+  LoopbackServer::Reply serviceReply{.body = R"({"msg": "ok"})"};  // set before the request comes
+  LoopbackServer service{[this](const LoopbackServer::Request&) { return serviceReply; }, &served};
 };
 
 }  // namespace game_testing

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "../platform/HttpTesting.h"
+#include "HttpTesting.h"
 #include "LoopbackServer.h"
 #include "Config.h"
 #include "Database/Model/Settings.h"

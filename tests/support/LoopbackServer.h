@@ -8,7 +8,8 @@
 // stops at once whatever a client left half done.
 //
 //   Request, Reply   what came and what goes back
-//   LoopbackServer   Url, Received, Connections, Requests, HeldCount, ReleaseHeld; ClosedPort
+//   LoopbackServer   Url, Received, Clear, Connections, Requests, HeldCount, ReleaseHeld;
+//                    ClosedPort
 //   serving          accept, the TLS handshake, one request read whole, the reply
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -91,6 +92,11 @@ class LoopbackServer {
   std::vector<Request> Received() const {
     std::lock_guard lock(mutex);
     return received;
+  }
+  // Forgets the requests read so far (one server for several cases of a test).
+  void Clear() {
+    std::lock_guard lock(mutex);
+    received.clear();
   }
   // Connections taken, and requests read whole (counted before the reply goes out).
   int Connections() const {
