@@ -3,7 +3,8 @@
 // after each request), the game scene, and the moves through the loader scene.
 //
 //   GameFlow          the app as main makes it under --drive, with a stored profile
-//   a whole game      both stages played to the final's announcement, with the ad breaks
+//   a whole game      both stages played to the final's announcement, with the ad breaks; then
+//                     the final to the win (recorded and submitted) or to the game-over panel
 //   test switches     the answers' order, the game that opens in the final round
 //   leaving           play again and back to the menu, through the loader scene
 #include <gtest/gtest.h>
@@ -11,16 +12,22 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 
+#include "Config.h"
 #include "ConsoleClient.h"
 #include "Database/DataFiles.h"
+#include "Database/Model/Settings.h"
+#include "HttpTesting.h"
+#include "LoopbackServer.h"
 #include "Options.h"
 #include "Scripts/Boot/AdScreens.h"
 #include "Scripts/Boot/AppServices.h"
 #include "Scripts/Classes.h"
 #include "Scripts/Gameplay/GameManager.h"
 #include "TempFolder.h"
+#include "TlsCertificate.h"
 #include "engine/App.h"
 #include "engine/Backend.h"
 #include "engine/DriveConsole.h"
@@ -55,6 +62,10 @@ class GameFlow : public ::testing::Test, protected ConsoleClient {
     engine::AppConfig config;
     config.seed = 21;
     config.steppedClock = true;
+    // The score service on loopback, its certificate trusted by the app's web client.
+    http_testing::UnsetProxies();
+    config.web.caFile = data.Write("service.pem", tls_testing::Pem(served)).string();
+    Config::SetServiceBaseAddress(service.Url(""));
     app = std::make_unique<engine::App>(config, engine::MakeHeadlessBackend(), registry,
                                         engine::LoadBuildList(kAssets / "scenes" / "build.json", kAssets / "scenes"),
                                         engine::Resources({kAssets, kGenerated}, kAssets / "fonts" / "map.json"),
@@ -73,6 +84,7 @@ class GameFlow : public ::testing::Test, protected ConsoleClient {
     screens.reset();
     app.reset();  // the app ends before its services
     services.reset();
+    Config::SetServiceBaseAddress(builtInServiceAddress);
   }
 
   Json Game() { return Fields("GameManager"); }
@@ -111,6 +123,38 @@ class GameFlow : public ::testing::Test, protected ConsoleClient {
     }
   }
 
+  // Both stages played, the final announced.
+  void PlayToTheFinal() {
+    Do({{"open", "game"}});
+    TickClosingAds(0.6);
+    PlayBoard();
+    TickClosingAds(3.0);
+    PlayBoard();
+    TickClosingAds(2.0);
+  }
+
+  // Presses the tile that shows this text.
+  void PressTile(const std::string& text) {
+    for (int i = 0; i < 12; ++i) {
+      const std::string id = "buttonsFinal[" + std::to_string(i) + "]";
+      if (Get(id)["children"][0]["text"] == text) {
+        ASSERT_EQ(Press(id), id);
+        return;
+      }
+    }
+    FAIL() << "no tile shows " << text;
+  }
+
+  int TotalScore() {
+    platform::Database db(DataFiles::ShippedDatabase(), DataFiles::WorkingDatabase());
+    db.Init();
+    return db.QueryFirst<Settings>("select Total_score from Settings where Id = 1").Total_score;
+  }
+
+  const std::string builtInServiceAddress = Config::ServiceBaseAddress();
+  tls_testing::Certificate served = tls_testing::MakeCertificate({});
+  LoopbackServer service{[](const LoopbackServer::Request&) { return LoopbackServer::Reply{.body = R"({"msg": "ok"})"}; },
+                         &served};
   TempFolder data;
   engine::Registry registry;
   std::unique_ptr<AppServices> services;
@@ -143,6 +187,60 @@ TEST_F(GameFlow, WholeGameReachesTheFinalWithThreeAdBreaks) {
   EXPECT_EQ(adsShown, 3);
   // With the service object's shuffle on, the right answer is not always on button A.
   EXPECT_TRUE(rightNotOnA);
+}
+
+// The final as a player plays it: the stake, the tiles of the first accepted answer or one
+// wrong tile, the end press, and the reveal to its result panel.
+TEST_F(GameFlow, WholeGamePlaysThroughItsFinalToItsResult) {
+  struct Case {
+    const char* name;
+    bool right;
+  };
+  for (const Case& c : {Case{"the right answer, the least stake: a win", true},
+                        Case{"a wrong answer, all in: game over", false}}) {
+    SCOPED_TRACE(c.name);
+    PlayToTheFinal();
+    const int totalBefore = TotalScore();
+    ASSERT_EQ(Press("grzybek"), "grzybek");
+    TickClosingAds(2.6);
+    ASSERT_TRUE(Visible("canvasBonus"));
+    if (!c.right) Do({{"slide", "bonusSlider"}, {"value", Get("bonusSlider")["max"]}});
+    ASSERT_EQ(Press("ButtonBonusOK"), "ButtonBonusOK");
+    TickClosingAds(2.0);
+    const Json question = Game()["finalQuestion"];
+    const std::string answer = question["Answer"].get<std::string>();
+    std::istringstream words(answer.substr(0, answer.find(',')));
+    if (c.right) {
+      for (std::string word; words >> word;) PressTile(word);
+    } else {
+      // A tile that is no accepted answer on its own.
+      const std::string tiles = question["Tiles"].get<std::string>();
+      std::string first;
+      words >> first;
+      PressTile(first == tiles.substr(0, tiles.find(',')) ? tiles.substr(tiles.rfind(',') + 1)
+                                                           : tiles.substr(0, tiles.find(',')));
+    }
+    TickClosingAds(0.5);
+    ASSERT_EQ(Press("finalEnd"), "finalEnd");
+    TickClosingAds(13.1);
+    const Json s = Game();
+    const int user = s["playerScore"][0];
+    EXPECT_EQ(Visible("canvasWin"), c.right);
+    EXPECT_EQ(Visible("canvasGameOver"), !c.right);
+    EXPECT_EQ(TotalScore(), totalBefore + (c.right ? user : 0));
+    if (c.right) {
+      EXPECT_GT(user, s["playerScore"][1]);
+      EXPECT_GT(user, s["playerScore"][2]);
+      for (int pass = 0; pass < 200 && service.Requests() == 0; ++pass) {
+        app->Web().Step();
+        app->Web().Wait(20);
+      }
+    } else {
+      EXPECT_EQ(user, 0);  // all of it lost
+    }
+    EXPECT_EQ(service.Requests(), c.right ? 1 : 0);
+    service.Clear();
+  }
 }
 
 TEST_F(GameFlow, OnlyFinalSwitchOpensTheGameInTheFinalRound) {

@@ -3,68 +3,23 @@
 // computation of the test's own (its own MD5 through OpenSSL, its own 32-bit wrap); failures
 // of every kind change nothing on the screen.
 //
-//   reading        the form decoded, the signature computed apart
 //   the form       fields, order, encoding, s and e, the signature; a negative score, a check
 //                  value that wraps, the same second, another multiplier
 //   failures       refused, unreachable, never answered, not text: the screen as with a reply
-#include <openssl/evp.h>
-
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "FinalRoundTesting.h"
+#include "SubmissionTesting.h"
 
 namespace game_testing {
 namespace {
 
-// ---------------------------------------------------------------------------------------------
-// reading
-
-int HexDigit(char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; }
-
-std::string FormDecode(const std::string& text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '+') out += ' ';
-    else if (text[i] == '%' && i + 2 < text.size()) {
-      out += static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2]));
-      i += 2;
-    } else out += text[i];
-  }
-  return out;
-}
-
-// The body's name=value pairs in order.
-std::vector<std::pair<std::string, std::string>> DecodeForm(const std::string& body) {
-  std::vector<std::pair<std::string, std::string>> fields;
-  std::size_t start = 0;
-  while (start <= body.size()) {
-    std::size_t end = body.find('&', start);
-    if (end == std::string::npos) end = body.size();
-    const std::string piece = body.substr(start, end - start);
-    const std::size_t equals = piece.find('=');
-    fields.emplace_back(FormDecode(piece.substr(0, equals)), FormDecode(piece.substr(equals + 1)));
-    start = end + 1;
-  }
-  return fields;
-}
-
-std::string Md5Of(const std::string& text) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  EVP_Digest(text.data(), text.size(), digest, &length, EVP_md5(), nullptr);
-  static constexpr char hex[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned int i = 0; i < length; ++i) out += {hex[digest[i] >> 4], hex[digest[i] & 15]};
-  return out;
-}
-
-// (e - s) times the multiplier on 32 bits, read as signed.
-std::int32_t CheckValue(std::int64_t s, std::int64_t e, std::int32_t multiplier) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(e - s) * static_cast<std::uint32_t>(multiplier));
-}
+using submission_testing::CheckValue;
+using submission_testing::DecodeForm;
+using submission_testing::ExpectedForm;
 
 class GameScore : public FinalRoundTest {
  protected:
@@ -94,13 +49,7 @@ class GameScore : public FinalRoundTest {
     const std::int64_t start = s["tS"], end = s["tE"];
     EXPECT_LE(start, end);
     const Profile p = Player();
-    const std::string check = std::to_string(CheckValue(start, end, multiplier));
-    const std::string signedText = "a" + p.gender + p.avatar + p.name + p.username + std::to_string(score) + p.id +
-                                   std::to_string(start) + std::to_string(end) + check;
-    const std::vector<std::pair<std::string, std::string>> expected = {
-        {"lang", "pl"},      {"gender", p.gender},          {"avatar", p.avatar}, {"name", p.name},
-        {"username", p.username}, {"system", "a"},          {"score", std::to_string(score)}, {"id", p.id},
-        {"hash", Md5Of(signedText)}, {"s", std::to_string(start)}, {"e", std::to_string(end)}};
+    const auto expected = ExpectedForm({p.gender, p.avatar, p.name, p.username, score, p.id, start, end}, multiplier);
     EXPECT_EQ(fields, expected) << request.body;
   }
 };
