@@ -20,7 +20,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -30,6 +29,7 @@
 #include "LoopbackServer.h"
 #include "SubmissionTesting.h"
 #include "TempFolder.h"
+#include "TileSpelling.h"
 #include "TlsCertificate.h"
 #include "platform/Json.h"
 
@@ -564,18 +564,14 @@ TEST_F(ConsoleProcessTest, AWonFinalGoesToTheGivenServiceSignedWithTheGivenMulti
                                                {{"press", "ButtonBonusOK"}},
                                                {{"tick", 2}}})
     ASSERT_TRUE(console.Do(command)["ok"]) << command.dump();
-  // The tiles of the first accepted answer, word by word.
+  // The tiles that spell the first accepted answer.
   const std::string answer = console.Do({{"state", "GameManager"}})["fields"]["finalQuestion"]["Answer"];
-  std::istringstream words(answer.substr(0, answer.find(',')));
-  for (std::string word; words >> word;) {
-    std::string tile;
-    for (int i = 0; i < 12 && tile.empty(); ++i) {
-      const std::string id = "buttonsFinal[" + std::to_string(i) + "]";
-      if (console.Do({{"get", id}})["element"]["children"][0]["text"] == word) tile = id;
-    }
-    ASSERT_FALSE(tile.empty()) << word;
-    console.Do({{"press", tile}});
-  }
+  std::vector<std::string> tiles;
+  for (int i = 0; i < 12; ++i)
+    tiles.push_back(console.Do({{"get", "buttonsFinal[" + std::to_string(i) + "]"}})["element"]["children"][0]["text"]);
+  const auto spelling = tile_spelling::TilesSpelling(tiles, answer.substr(0, answer.find(',')));
+  ASSERT_TRUE(spelling.has_value()) << answer;
+  for (int i : *spelling) console.Do({{"press", "buttonsFinal[" + std::to_string(i) + "]"}});
   console.Do({{"tick", 0.5}});
   ASSERT_EQ(console.Do({{"press", "finalEnd"}})["hit"], "finalEnd");
   console.Do({{"tick", 4.1}});

@@ -11,8 +11,9 @@
 
 #include <cmath>
 #include <filesystem>
+#include <algorithm>
 #include <memory>
-#include <sstream>
+#include <vector>
 #include <string>
 
 #include "Config.h"
@@ -27,6 +28,7 @@
 #include "Scripts/Classes.h"
 #include "Scripts/Gameplay/GameManager.h"
 #include "TempFolder.h"
+#include "TileSpelling.h"
 #include "TlsCertificate.h"
 #include "engine/App.h"
 #include "engine/Backend.h"
@@ -189,8 +191,8 @@ TEST_F(GameFlow, WholeGameReachesTheFinalWithThreeAdBreaks) {
   EXPECT_TRUE(rightNotOnA);
 }
 
-// The final as a player plays it: the stake, the tiles of the first accepted answer or one
-// wrong tile, the end press, and the reveal to its result panel.
+// The final as a player plays it: the stake, the tiles that spell the first accepted answer or
+// one wrong tile, the end press, and the reveal to its result panel.
 TEST_F(GameFlow, WholeGamePlaysThroughItsFinalToItsResult) {
   struct Case {
     const char* name;
@@ -209,16 +211,20 @@ TEST_F(GameFlow, WholeGamePlaysThroughItsFinalToItsResult) {
     TickClosingAds(2.0);
     const Json question = Game()["finalQuestion"];
     const std::string answer = question["Answer"].get<std::string>();
-    std::istringstream words(answer.substr(0, answer.find(',')));
+    std::vector<std::string> tiles;
+    for (int i = 0; i < 12; ++i) tiles.push_back(Get("buttonsFinal[" + std::to_string(i) + "]")["children"][0]["text"]);
     if (c.right) {
-      for (std::string word; words >> word;) PressTile(word);
+      const auto spelling = tile_spelling::TilesSpelling(tiles, answer.substr(0, answer.find(',')));
+      ASSERT_TRUE(spelling.has_value()) << answer;
+      for (int i : *spelling) PressTile(tiles[i]);
     } else {
       // A tile that is no accepted answer on its own.
-      const std::string tiles = question["Tiles"].get<std::string>();
-      std::string first;
-      words >> first;
-      PressTile(first == tiles.substr(0, tiles.find(',')) ? tiles.substr(tiles.rfind(',') + 1)
-                                                           : tiles.substr(0, tiles.find(',')));
+      const std::string accepted = "," + tile_spelling::WithoutBlanks(answer) + ",";
+      const auto wrong = std::find_if(tiles.begin(), tiles.end(), [&](const std::string& tile) {
+        return !tile.empty() && accepted.find("," + tile_spelling::WithoutBlanks(tile) + ",") == std::string::npos;
+      });
+      ASSERT_NE(wrong, tiles.end());
+      PressTile(*wrong);
     }
     TickClosingAds(0.5);
     ASSERT_EQ(Press("finalEnd"), "finalEnd");
