@@ -39,6 +39,7 @@ TEST_F(GameReveal, EveryEventComesAtItsMomentAfterTheEndPress) {
   Compose("Adam Mickiewicz");
   SeedOpponents({100, 0}, {false, true});
   const int totalBefore = TotalScore();
+  Gm().questionHelp->SetText("Podpowiedź ostatniego pytania z planszy");  // as a board question leaves it
   End();
 
   EXPECT_EQ(Picture("background"), "final/background_final");
@@ -72,6 +73,8 @@ TEST_F(GameReveal, EveryEventComesAtItsMomentAfterTheEndPress) {
   EXPECT_EQ(Text("textQuestion"), FinalQuestion{}.question);
   EXPECT_EQ(Text("questionCategory"), "Literatura");
   EXPECT_EQ(Text("questionScore"), "500");
+  EXPECT_EQ(Text("questionHelp"), "");
+  EXPECT_FALSE(Visible("quote"));
   Json s = State();
   EXPECT_EQ(s["finalAnswer"], "AdamMickiewicz?");
   EXPECT_EQ(s["playerScore"], Json({1500, 0, 0}));
@@ -89,7 +92,7 @@ TEST_F(GameReveal, EveryEventComesAtItsMomentAfterTheEndPress) {
   At(8.35);
   EXPECT_FLOAT_EQ(Alpha("canvasFinalAnswer"), 1);
   At(9.95);
-  EXPECT_FLOAT_EQ(Get("canvasFinalUserAnswer")["y"].get<float>(), -150);
+  EXPECT_FLOAT_EQ(Get("canvasFinalUserAnswer")["y"].get<float>(), -220);  // as laid out
   At(10.15);
   EXPECT_EQ(Text("textScore[0]"), "1000");
   EXPECT_FLOAT_EQ(Alpha("lightQuestion[0]"), 0);

@@ -102,6 +102,9 @@ void GameManager::ShowFinalUserAnswer() {
   textQuestion->SetText(finalQuestion->Question);
   questionCategory->SetText(finalQuestion->Category);
   questionScore->SetText(std::to_string(score));
+  // The panel still holds the last board question's hint, which belongs to no final question.
+  questionHelp->SetText("");
+  quote->SetActive(false);
   canvasQuestion->SetActive(true);
   engine::Fade(*canvasQuestion, 1, 0.3);
   canvasFinalUserAnswer->SetActive(true);
