@@ -61,7 +61,7 @@ class FinalRoundTest : public GameScreenTest {
 
   // The final round announced with these scores and this question the only one unseen.
   void AnnouncedFinal(std::array<int, 3> scores, const FinalQuestion& question = {}, Profile profile = {}) {
-    OpenGame(1, profile);
+    OpenGame(1, profile, platform);
     Execute("UPDATE Final SET IsSeen = 1");
     platform::Database db(DataFiles::ShippedDatabase(), DataFiles::WorkingDatabase());
     db.Init();
@@ -119,6 +119,7 @@ class FinalRoundTest : public GameScreenTest {
 
   int TotalScore() { return Rows<Settings>("select Total_score from Settings where Id = 1").at(0).Total_score; }
 
+  engine::PlatformId platform = engine::PlatformId::Desktop;  // of the next game opened
   const std::string builtInServiceAddress = Config::ServiceBaseAddress();
   tls_testing::Certificate served = tls_testing::MakeCertificate({});
   LoopbackServer::Reply serviceReply{.body = R"({"msg": "ok"})"};  // set before the request comes

@@ -5,7 +5,7 @@
 //   timeline     every event of the reveal at its moment after the end press
 //   matching     blanks ignored, "?" appended, the last matching answer shown, case and marks kept
 //   results      win, tie, loss, all in; the total and the submission only on a win
-//   odd presses  end again, a tile or delete while the final panel fades
+//   odd presses  end again, a tile, delete or Back while the final panel fades
 #include <array>
 #include <string>
 #include <vector>
@@ -224,18 +224,26 @@ TEST_F(GameReveal, PressesWhileTheFinalPanelFadesChangeNothing) {
     const char* name;
     std::string press;  // "" for none: the reference
   };
-  const Case cases[] = {{"nothing", ""}, {"end again", "finalEnd"}, {"a tile", "Juliusz"}, {"delete", "finalDelete"}};
+  const Case cases[] = {{"nothing", ""},
+                        {"end again", "finalEnd"},
+                        {"a tile", "Juliusz"},
+                        {"delete", "finalDelete"},
+                        {"the Back key on a phone", "back"}};
   Json reference;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    platform = c.press == "back" ? engine::PlatformId::Android : engine::PlatformId::Desktop;
     Composing({1000, 500, 400}, 5);
     Compose("Adam Mickiewicz");
     const int totalBefore = TotalScore();
     End();
     At(0.2);
     if (c.press == "Juliusz") Press(Tile("Juliusz"));
+    else if (c.press == "back") Do({{"key", "back"}});
     else if (!c.press.empty()) Press(c.press);
     At(14);
+    // The Back key only opens the exit question, as everywhere in the game.
+    EXPECT_EQ(Visible("canvasExit"), c.press == "back");
     const Json s = State();
     EXPECT_EQ(s["finalAnswer"], "AdamMickiewicz?");
     EXPECT_EQ(Text("textFinalEndUserAnswer"), " Adam Mickiewicz?");
