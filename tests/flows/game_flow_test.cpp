@@ -7,6 +7,7 @@
 //                     the final to the win (recorded and submitted) or to the game-over panel
 //   test switches     the answers' order, the game that opens in the final round
 //   leaving           play again and back to the menu, through the loader scene
+//   score service     a won game accepted and ranked by the project's own service
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,6 +22,9 @@
 #include "Database/DataFiles.h"
 #include "Database/Model/Settings.h"
 #include "HttpTesting.h"
+#ifdef TELETURNIEJ_SERVER_BINARY
+#include "ScoreServiceProcess.h"
+#endif
 #include "LoopbackServer.h"
 #include "Options.h"
 #include "Scripts/Boot/AdScreens.h"
@@ -135,6 +139,36 @@ class GameFlow : public ::testing::Test, protected ConsoleClient {
     TickClosingAds(2.0);
   }
 
+  // The final as a player plays it: the least stake and the tiles that spell the first
+  // accepted answer, or all in and one wrong tile; then the end press.
+  void PlayFinal(bool right) {
+    ASSERT_EQ(Press("grzybek"), "grzybek");
+    TickClosingAds(2.6);
+    ASSERT_TRUE(Visible("canvasBonus"));
+    if (!right) Do({{"slide", "bonusSlider"}, {"value", Get("bonusSlider")["max"]}});
+    ASSERT_EQ(Press("ButtonBonusOK"), "ButtonBonusOK");
+    TickClosingAds(2.0);
+    const Json question = Game()["finalQuestion"];
+    const std::string answer = question["Answer"].get<std::string>();
+    std::vector<std::string> tiles;
+    for (int i = 0; i < 12; ++i) tiles.push_back(Get("buttonsFinal[" + std::to_string(i) + "]")["children"][0]["text"]);
+    if (right) {
+      const auto spelling = tile_spelling::TilesSpelling(tiles, answer.substr(0, answer.find(',')));
+      ASSERT_TRUE(spelling.has_value()) << answer;
+      for (int i : *spelling) PressTile(tiles[i]);
+    } else {
+      // A tile that is no accepted answer on its own.
+      const std::string accepted = "," + tile_spelling::WithoutBlanks(answer) + ",";
+      const auto wrong = std::find_if(tiles.begin(), tiles.end(), [&](const std::string& tile) {
+        return !tile.empty() && accepted.find("," + tile_spelling::WithoutBlanks(tile) + ",") == std::string::npos;
+      });
+      ASSERT_NE(wrong, tiles.end());
+      PressTile(*wrong);
+    }
+    TickClosingAds(0.5);
+    ASSERT_EQ(Press("finalEnd"), "finalEnd");
+  }
+
   // Presses the tile that shows this text.
   void PressTile(const std::string& text) {
     for (int i = 0; i < 12; ++i) {
@@ -191,8 +225,7 @@ TEST_F(GameFlow, WholeGameReachesTheFinalWithThreeAdBreaks) {
   EXPECT_TRUE(rightNotOnA);
 }
 
-// The final as a player plays it: the stake, the tiles that spell the first accepted answer or
-// one wrong tile, the end press, and the reveal to its result panel.
+// A whole game through its final, played to the win or to the game-over panel.
 TEST_F(GameFlow, WholeGamePlaysThroughItsFinalToItsResult) {
   struct Case {
     const char* name;
@@ -203,31 +236,7 @@ TEST_F(GameFlow, WholeGamePlaysThroughItsFinalToItsResult) {
     SCOPED_TRACE(c.name);
     PlayToTheFinal();
     const int totalBefore = TotalScore();
-    ASSERT_EQ(Press("grzybek"), "grzybek");
-    TickClosingAds(2.6);
-    ASSERT_TRUE(Visible("canvasBonus"));
-    if (!c.right) Do({{"slide", "bonusSlider"}, {"value", Get("bonusSlider")["max"]}});
-    ASSERT_EQ(Press("ButtonBonusOK"), "ButtonBonusOK");
-    TickClosingAds(2.0);
-    const Json question = Game()["finalQuestion"];
-    const std::string answer = question["Answer"].get<std::string>();
-    std::vector<std::string> tiles;
-    for (int i = 0; i < 12; ++i) tiles.push_back(Get("buttonsFinal[" + std::to_string(i) + "]")["children"][0]["text"]);
-    if (c.right) {
-      const auto spelling = tile_spelling::TilesSpelling(tiles, answer.substr(0, answer.find(',')));
-      ASSERT_TRUE(spelling.has_value()) << answer;
-      for (int i : *spelling) PressTile(tiles[i]);
-    } else {
-      // A tile that is no accepted answer on its own.
-      const std::string accepted = "," + tile_spelling::WithoutBlanks(answer) + ",";
-      const auto wrong = std::find_if(tiles.begin(), tiles.end(), [&](const std::string& tile) {
-        return !tile.empty() && accepted.find("," + tile_spelling::WithoutBlanks(tile) + ",") == std::string::npos;
-      });
-      ASSERT_NE(wrong, tiles.end());
-      PressTile(*wrong);
-    }
-    TickClosingAds(0.5);
-    ASSERT_EQ(Press("finalEnd"), "finalEnd");
+    PlayFinal(c.right);
     TickClosingAds(13.1);
     const Json s = Game();
     const int user = s["playerScore"][0];
@@ -248,6 +257,37 @@ TEST_F(GameFlow, WholeGamePlaysThroughItsFinalToItsResult) {
     service.Clear();
   }
 }
+
+#ifdef TELETURNIEJ_SERVER_BINARY
+// The project's own score service on loopback, on the game's clock and serving the certificate
+// the app trusts: a won game's submission is accepted, and the day's ranking lists its score.
+TEST_F(GameFlow, AWonGameIsAcceptedByTheScoreServiceAndRanked) {
+  PlayToTheFinal();
+  ScoreServiceProcess real({"--clock", std::to_string(GameManager::CurrentTime()), "--tls-cert",
+                            data.Write("real-cert.pem", tls_testing::Pem(served)).string(), "--tls-key",
+                            data.Write("real-key.pem", tls_testing::KeyPem(served)).string()});
+  Config::SetServiceBaseAddress(real.BaseUrl());
+  PlayFinal(true);
+  TickClosingAds(4.1);
+  const int user = Game()["playerScore"][0];
+  ASSERT_TRUE(user > Game()["playerScore"][1] && user > Game()["playerScore"][2]);
+  for (int pass = 0; pass < 300 && app->Web().ActiveTransfers() > 0; ++pass) {
+    app->Web().Step();
+    app->Web().Wait(20);
+  }
+  ASSERT_EQ(app->Web().ActiveTransfers(), 0);
+
+  platform::HttpClient client(platform::HttpSettings{.caFile = data.Path().string() + "/service.pem"});
+  auto ranking = client.Get(real.BaseUrl() + "/zuchwal/API_TEST/ranking.php?system=a&time=d");
+  http_testing::Finish(client, *ranking);
+  ASSERT_EQ(ranking->Result().outcome, platform::HttpOutcome::Success) << ranking->Result().error;
+  const Json reply = Json::parse(ranking->Result().body);
+  EXPECT_EQ(reply["msg"], "ok") << reply.dump();
+  ASSERT_EQ(reply["scores"].size(), 1u) << reply.dump() << "\n" << real.Lines().back();
+  EXPECT_EQ(reply["scores"][0]["username"], "ala");
+  EXPECT_EQ(reply["scores"][0]["score"], user);
+}
+#endif
 
 TEST_F(GameFlow, OnlyFinalSwitchOpensTheGameInTheFinalRound) {
   Do({{"set", {{"BootScene.debugOnlyFinal", true}}}});

@@ -1,7 +1,7 @@
 #pragma once
 // Certificates that a test makes for a server on loopback: a key and a self-signed
-// certificate for the names and validity asked, and the certificate as PEM text, the form a
-// client's CA file takes.
+// certificate for the names and validity asked, the certificate as PEM text (the form a
+// client's CA file takes) and the key as PEM text (for a server that reads its files).
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -71,6 +71,17 @@ inline Certificate MakeCertificate(const CertificateOrder& order) {
 inline std::string Pem(const Certificate& certificate) {
   BioPtr out(BIO_new(BIO_s_mem()));
   Require(out != nullptr && PEM_write_bio_X509(out.get(), certificate.certificate.get()) == 1, "writing the PEM");
+  char* text = nullptr;
+  const long size = BIO_get_mem_data(out.get(), &text);
+  return std::string(text, static_cast<std::size_t>(size));
+}
+
+// The private key as PEM text, unencrypted.
+inline std::string KeyPem(const Certificate& certificate) {
+  BioPtr out(BIO_new(BIO_s_mem()));
+  Require(out != nullptr &&
+              PEM_write_bio_PrivateKey(out.get(), certificate.key.get(), nullptr, nullptr, 0, nullptr, nullptr) == 1,
+          "writing the key");
   char* text = nullptr;
   const long size = BIO_get_mem_data(out.get(), &text);
   return std::string(text, static_cast<std::size_t>(size));
