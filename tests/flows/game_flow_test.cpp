@@ -187,6 +187,10 @@ class GameFlow : public ::testing::Test, protected ConsoleClient {
     return db.QueryFirst<Settings>("select Total_score from Settings where Id = 1").Total_score;
   }
 
+#ifdef TELETURNIEJ_SERVER_BINARY
+  // Ends after the app, whose web client may still hold a connection to it.
+  std::unique_ptr<ScoreServiceProcess> realService;
+#endif
   const std::string builtInServiceAddress = Config::ServiceBaseAddress();
   tls_testing::Certificate served = tls_testing::MakeCertificate({});
   LoopbackServer service{[](const LoopbackServer::Request&) { return LoopbackServer::Reply{.body = R"({"msg": "ok"})"}; },
@@ -263,9 +267,11 @@ TEST_F(GameFlow, WholeGamePlaysThroughItsFinalToItsResult) {
 // the app trusts: a won game's submission is accepted, and the day's ranking lists its score.
 TEST_F(GameFlow, AWonGameIsAcceptedByTheScoreServiceAndRanked) {
   PlayToTheFinal();
-  ScoreServiceProcess real({"--clock", std::to_string(GameManager::CurrentTime()), "--tls-cert",
-                            data.Write("real-cert.pem", tls_testing::Pem(served)).string(), "--tls-key",
-                            data.Write("real-key.pem", tls_testing::KeyPem(served)).string()});
+  realService = std::make_unique<ScoreServiceProcess>(std::vector<std::string>{
+      "--clock", std::to_string(GameManager::CurrentTime()), "--tls-cert",
+      data.Write("real-cert.pem", tls_testing::Pem(served)).string(), "--tls-key",
+      data.Write("real-key.pem", tls_testing::KeyPem(served)).string()});
+  const ScoreServiceProcess& real = *realService;
   Config::SetServiceBaseAddress(real.BaseUrl());
   PlayFinal(true);
   TickClosingAds(4.1);
