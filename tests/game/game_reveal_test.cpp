@@ -2,7 +2,8 @@
 // the score changes, the decision between win and game over with what a win records, and
 // presses at odd moments that must change nothing.
 //
-//   timeline     every event of the reveal at its moment after the end press
+//   timeline     every event of the reveal at its moment after the end press; an end press
+//                long after the countdown ran out
 //   matching     blanks ignored, "?" appended, the last matching answer shown, case and marks kept
 //   results      win, tie, loss, all in; the total and the submission only on a win
 //   odd presses  end again, a tile, delete or Back while the final panel fades
@@ -112,6 +113,20 @@ TEST_F(GameReveal, EveryEventComesAtItsMomentAfterTheEndPress) {
   EXPECT_TRUE(Visible("canvasWin"));
   EXPECT_EQ(Text("winScore"), "1500");
   EXPECT_FALSE(Visible("canvasGameOver"));
+  AwaitSubmissions(1);
+}
+
+// The 62-s bar only shows the time: long after it has run out the end button still works.
+TEST_F(GameReveal, TheEndPressWorksLongAfterTheCountdownRanOut) {
+  Composing({1000, 0, 0}, 5);
+  Compose("Adam Mickiewicz");
+  Tick(70);
+  EXPECT_FALSE(State()["timerActive"]);
+  EXPECT_TRUE(Visible("finalEnd"));
+  End();
+  At(13.05);
+  EXPECT_TRUE(Visible("canvasWin"));
+  EXPECT_EQ(State()["playerScore"][0], 1500);
   AwaitSubmissions(1);
 }
 
