@@ -147,7 +147,7 @@ void GameManager::ShowFinalStake() {
 void GameManager::ShowFinalLoaders() {
   for (int p = 0; p < 3; ++p) {
     engine::Image& loader = *playerLoader[p];
-    // An opponent's marker may still turn from the board: one turn every 5 s, not two at once.
+    // An opponent's marker may still turn from its last board turn: one endless turn, not two.
     engine::KillTweens(loader);
     loader.SetActive(true);
     engine::Fade(loader, 1, 0.2).From(0);
