@@ -2,19 +2,24 @@
 //
 //   FrameDuringQuestion  one 1/60-s frame of the game scene while a question's answer countdown
 //                        runs (its median is the figure to watch: goal 20 us or less)
-//   WholeGame            a whole two-stage game played by scripted presses through the
-//                        automation console, from the START press to the final's announcement
-//                        (its CPU time: goal 0.5 s or less)
+//   WholeGame            a whole game played by scripted presses through the automation
+//                        console, from the START press through both stages and the final to
+//                        the result panel (its CPU time: goal 0.1 s or less)
+//   ScorePreparation     a won game's submission made ready: the signed text, its MD5 and the
+//                        eleven-field form (goal 20 us or less)
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "Config.h"
 #include "Database/DataFiles.h"
 #include "Scripts/Gameplay/GameManager.h"
 #include "Scripts/Gameplay/GameplayClasses.h"
 #include "TempFolder.h"
+#include "TileSpelling.h"
 #include "engine/App.h"
 #include "engine/Backend.h"
 #include "engine/DriveConsole.h"
@@ -72,6 +77,23 @@ class GameRun {
     Do({{"tick", 0.5}});
     for (int n = 1; n <= 9; ++n) PlayCell(n);
   }
+  // The final: the least stake, the tiles that spell the first accepted answer, the reveal to
+  // its result panel.
+  void PlayFinal() {
+    Do({{"press", "grzybek"}});
+    Do({{"tick", 2.6}});
+    Do({{"press", "ButtonBonusOK"}});
+    Do({{"tick", 2.0}});
+    std::vector<std::string> texts;
+    for (engine::Button* tile : Gm().buttonsFinal)
+      texts.push_back(Do({{"get", tile->Id()}})["element"]["children"][0]["text"]);
+    const std::string& answer = Gm().finalQuestion->Answer;
+    for (int i : tile_spelling::TilesSpelling(texts, answer.substr(0, answer.find(','))).value_or(std::vector<int>{}))
+      Do({{"press", Gm().buttonsFinal[i]->Id()}});
+    Do({{"tick", 0.5}});
+    Do({{"press", "finalEnd"}});
+    Do({{"tick", 13.1}});
+  }
 
  private:
   TempFolder data;
@@ -99,16 +121,35 @@ void FrameDuringQuestion(benchmark::State& state) {
 BENCHMARK(FrameDuringQuestion)->Repetitions(9)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 
 void WholeGame(benchmark::State& state) {
+  // A win's submission is refused at once on loopback: the figure is the game's, not a network's.
+  Config::SetServiceBaseAddress("https://127.0.0.1:1");
   for (auto _ : state) {
     GameRun run(11);
     run.PlayStage();
     run.Do({{"tick", 3.0}});
     run.PlayStage();
     run.Do({{"tick", 2.0}});
-    if (run.Gm().stage != 300 && !run.Gm().canvasGameOver->IsVisible()) state.SkipWithError("the game did not end");
+    if (run.Gm().stage == 300) run.PlayFinal();
+    if (!run.Gm().canvasWin->IsVisible()) state.SkipWithError("the game did not end in a win");
   }
 }
 BENCHMARK(WholeGame)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+void ScorePreparation(benchmark::State& state) {
+  const platform::SignedScore values{.gender = "k",
+                                     .avatar = "3",
+                                     .name = "Ala & Ola = Łucja",
+                                     .username = "żółw z Łodzi",
+                                     .score = 2400,
+                                     .id = "1700000000123",
+                                     .start = 1'700'000'000,
+                                     .end = 1'700'000'412};
+  for (auto _ : state) {
+    const platform::FormFields form = GameManager::ScoreForm(values, Config::SignatureMultiplier());
+    benchmark::DoNotOptimize(platform::HttpClient::EncodeForm(form));
+  }
+}
+BENCHMARK(ScorePreparation)->Repetitions(9)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

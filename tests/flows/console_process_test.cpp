@@ -25,7 +25,12 @@
 #include <utility>
 #include <vector>
 
+#include "HttpTesting.h"
+#include "LoopbackServer.h"
+#include "SubmissionTesting.h"
 #include "TempFolder.h"
+#include "TileSpelling.h"
+#include "TlsCertificate.h"
 #include "platform/Json.h"
 
 extern char** environ;
@@ -537,6 +542,50 @@ TEST_F(ConsoleProcessTest, TheTimeBarRunsItsWholeLengthOnEveryScreenSize) {
     EXPECT_NEAR(console.Do({{"get", "timerBarWhite"}})["element"]["x"].get<float>(), -360, 8) << screen;
     EXPECT_EQ(console.Finish(), 0) << console.ErrorText();
   }
+}
+
+// The score service's options end to end: --service names where a won final goes, the
+// certificate of --service-ca is trusted for it with the checks on, and the signature is made
+// with --signature-multiplier.
+TEST_F(ConsoleProcessTest, AWonFinalGoesToTheGivenServiceSignedWithTheGivenMultiplier) {
+  http_testing::UnsetProxies();  // the child reaches the loopback service directly
+  const tls_testing::Certificate served = tls_testing::MakeCertificate({});
+  LoopbackServer service([](const LoopbackServer::Request&) { return LoopbackServer::Reply{.body = "{}"}; }, &served);
+  const std::string ca = data.Write("service.pem", tls_testing::Pem(served)).string();
+  ConsoleProcess console(
+      Drive(data, {"--service", service.Url(""), "--service-ca", ca, "--signature-multiplier", "-123457"}));
+  for (const Json& command : std::vector<Json>{{{"tick", 1.5}},
+                                               {{"set", {{"BootScene.debugOnlyFinal", true}}}},
+                                               {{"open", "game"}},
+                                               {{"tick", 0.6}},
+                                               {{"set", {{"GameManager.playerScore", {1000, 0, 0}}}}},
+                                               {{"press", "grzybek"}},
+                                               {{"tick", 2.6}},
+                                               {{"press", "ButtonBonusOK"}},
+                                               {{"tick", 2}}})
+    ASSERT_TRUE(console.Do(command)["ok"]) << command.dump();
+  // The tiles that spell the first accepted answer.
+  const std::string answer = console.Do({{"state", "GameManager"}})["fields"]["finalQuestion"]["Answer"];
+  std::vector<std::string> tiles;
+  for (int i = 0; i < 12; ++i)
+    tiles.push_back(console.Do({{"get", "buttonsFinal[" + std::to_string(i) + "]"}})["element"]["children"][0]["text"]);
+  const auto spelling = tile_spelling::TilesSpelling(tiles, answer.substr(0, answer.find(',')));
+  ASSERT_TRUE(spelling.has_value()) << answer;
+  for (int i : *spelling) console.Do({{"press", "buttonsFinal[" + std::to_string(i) + "]"}});
+  console.Do({{"tick", 0.5}});
+  ASSERT_EQ(console.Do({{"press", "finalEnd"}})["hit"], "finalEnd");
+  console.Do({{"tick", 4.1}});
+  // The transfer runs on real time: frames until the service has it, a bounded wait.
+  for (int pass = 0; pass < 300 && service.Requests() == 0; ++pass) console.Do({{"frame", 0.01}});
+  ASSERT_EQ(service.Requests(), 1);
+  const Json game = console.Do({{"state", "GameManager"}})["fields"];
+  EXPECT_EQ(game["playerScore"], Json({1100, 0, 0}));
+  const auto request = service.Received().at(0);
+  EXPECT_EQ(request.path, "/zuchwal/API_TEST/saveScore.php");
+  EXPECT_EQ(submission_testing::DecodeForm(request.body),
+            submission_testing::ExpectedForm({"-", "-", "-", "-", 1100, "-", game["tS"], game["tE"]}, -123457));
+  EXPECT_EQ(game["tS"], 1'700'000'000 + 1);  // the game opened 1.5 s after start
+  EXPECT_EQ(console.Finish(), 0) << console.ErrorText();
 }
 
 }  // namespace

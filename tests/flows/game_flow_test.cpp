@@ -3,24 +3,37 @@
 // after each request), the game scene, and the moves through the loader scene.
 //
 //   GameFlow          the app as main makes it under --drive, with a stored profile
-//   a whole game      both stages played to the final's announcement, with the ad breaks
+//   a whole game      both stages played to the final's announcement, with the ad breaks; then
+//                     the final to the win (recorded and submitted) or to the game-over panel
 //   test switches     the answers' order, the game that opens in the final round
 //   leaving           play again and back to the menu, through the loader scene
+//   score service     a won game accepted and ranked by the project's own service
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
+#include <algorithm>
 #include <memory>
+#include <vector>
 #include <string>
 
+#include "Config.h"
 #include "ConsoleClient.h"
 #include "Database/DataFiles.h"
+#include "Database/Model/Settings.h"
+#include "HttpTesting.h"
+#ifdef TELETURNIEJ_SERVER_BINARY
+#include "ScoreServiceProcess.h"
+#endif
+#include "LoopbackServer.h"
 #include "Options.h"
 #include "Scripts/Boot/AdScreens.h"
 #include "Scripts/Boot/AppServices.h"
 #include "Scripts/Classes.h"
 #include "Scripts/Gameplay/GameManager.h"
 #include "TempFolder.h"
+#include "TileSpelling.h"
+#include "TlsCertificate.h"
 #include "engine/App.h"
 #include "engine/Backend.h"
 #include "engine/DriveConsole.h"
@@ -55,6 +68,10 @@ class GameFlow : public ::testing::Test, protected ConsoleClient {
     engine::AppConfig config;
     config.seed = 21;
     config.steppedClock = true;
+    // The score service on loopback, its certificate trusted by the app's web client.
+    http_testing::UnsetProxies();
+    config.web.caFile = data.Write("service.pem", tls_testing::Pem(served)).string();
+    Config::SetServiceBaseAddress(service.Url(""));
     app = std::make_unique<engine::App>(config, engine::MakeHeadlessBackend(), registry,
                                         engine::LoadBuildList(kAssets / "scenes" / "build.json", kAssets / "scenes"),
                                         engine::Resources({kAssets, kGenerated}, kAssets / "fonts" / "map.json"),
@@ -73,6 +90,7 @@ class GameFlow : public ::testing::Test, protected ConsoleClient {
     screens.reset();
     app.reset();  // the app ends before its services
     services.reset();
+    Config::SetServiceBaseAddress(builtInServiceAddress);
   }
 
   Json Game() { return Fields("GameManager"); }
@@ -111,6 +129,72 @@ class GameFlow : public ::testing::Test, protected ConsoleClient {
     }
   }
 
+  // Both stages played, the final announced.
+  void PlayToTheFinal() {
+    Do({{"open", "game"}});
+    TickClosingAds(0.6);
+    PlayBoard();
+    TickClosingAds(3.0);
+    PlayBoard();
+    TickClosingAds(2.0);
+  }
+
+  // The final as a player plays it: the least stake and the tiles that spell the first
+  // accepted answer, or all in and one wrong tile; then the end press.
+  void PlayFinal(bool right) {
+    ASSERT_EQ(Press("grzybek"), "grzybek");
+    TickClosingAds(2.6);
+    ASSERT_TRUE(Visible("canvasBonus"));
+    if (!right) Do({{"slide", "bonusSlider"}, {"value", Get("bonusSlider")["max"]}});
+    ASSERT_EQ(Press("ButtonBonusOK"), "ButtonBonusOK");
+    TickClosingAds(2.0);
+    const Json question = Game()["finalQuestion"];
+    const std::string answer = question["Answer"].get<std::string>();
+    std::vector<std::string> tiles;
+    for (int i = 0; i < 12; ++i) tiles.push_back(Get("buttonsFinal[" + std::to_string(i) + "]")["children"][0]["text"]);
+    if (right) {
+      const auto spelling = tile_spelling::TilesSpelling(tiles, answer.substr(0, answer.find(',')));
+      ASSERT_TRUE(spelling.has_value()) << answer;
+      for (int i : *spelling) PressTile(tiles[i]);
+    } else {
+      // A tile that is no accepted answer on its own.
+      const std::string accepted = "," + tile_spelling::WithoutBlanks(answer) + ",";
+      const auto wrong = std::find_if(tiles.begin(), tiles.end(), [&](const std::string& tile) {
+        return !tile.empty() && accepted.find("," + tile_spelling::WithoutBlanks(tile) + ",") == std::string::npos;
+      });
+      ASSERT_NE(wrong, tiles.end());
+      PressTile(*wrong);
+    }
+    TickClosingAds(0.5);
+    ASSERT_EQ(Press("finalEnd"), "finalEnd");
+  }
+
+  // Presses the tile that shows this text.
+  void PressTile(const std::string& text) {
+    for (int i = 0; i < 12; ++i) {
+      const std::string id = "buttonsFinal[" + std::to_string(i) + "]";
+      if (Get(id)["children"][0]["text"] == text) {
+        ASSERT_EQ(Press(id), id);
+        return;
+      }
+    }
+    FAIL() << "no tile shows " << text;
+  }
+
+  int TotalScore() {
+    platform::Database db(DataFiles::ShippedDatabase(), DataFiles::WorkingDatabase());
+    db.Init();
+    return db.QueryFirst<Settings>("select Total_score from Settings where Id = 1").Total_score;
+  }
+
+#ifdef TELETURNIEJ_SERVER_BINARY
+  // Ends after the app, whose web client may still hold a connection to it.
+  std::unique_ptr<ScoreServiceProcess> realService;
+#endif
+  const std::string builtInServiceAddress = Config::ServiceBaseAddress();
+  tls_testing::Certificate served = tls_testing::MakeCertificate({});
+  LoopbackServer service{[](const LoopbackServer::Request&) { return LoopbackServer::Reply{.body = R"({"msg": "ok"})"}; },
+                         &served};
   TempFolder data;
   engine::Registry registry;
   std::unique_ptr<AppServices> services;
@@ -144,6 +228,72 @@ TEST_F(GameFlow, WholeGameReachesTheFinalWithThreeAdBreaks) {
   // With the service object's shuffle on, the right answer is not always on button A.
   EXPECT_TRUE(rightNotOnA);
 }
+
+// A whole game through its final, played to the win or to the game-over panel.
+TEST_F(GameFlow, WholeGamePlaysThroughItsFinalToItsResult) {
+  struct Case {
+    const char* name;
+    bool right;
+  };
+  for (const Case& c : {Case{"the right answer, the least stake: a win", true},
+                        Case{"a wrong answer, all in: game over", false}}) {
+    SCOPED_TRACE(c.name);
+    PlayToTheFinal();
+    const int totalBefore = TotalScore();
+    PlayFinal(c.right);
+    TickClosingAds(13.1);
+    const Json s = Game();
+    const int user = s["playerScore"][0];
+    EXPECT_EQ(Visible("canvasWin"), c.right);
+    EXPECT_EQ(Visible("canvasGameOver"), !c.right);
+    EXPECT_EQ(TotalScore(), totalBefore + (c.right ? user : 0));
+    if (c.right) {
+      EXPECT_GT(user, s["playerScore"][1]);
+      EXPECT_GT(user, s["playerScore"][2]);
+      for (int pass = 0; pass < 200 && service.Requests() == 0; ++pass) {
+        app->Web().Step();
+        app->Web().Wait(20);
+      }
+    } else {
+      EXPECT_EQ(user, 0);  // all of it lost
+    }
+    EXPECT_EQ(service.Requests(), c.right ? 1 : 0);
+    service.Clear();
+  }
+}
+
+#ifdef TELETURNIEJ_SERVER_BINARY
+// The project's own score service on loopback, on the game's clock and serving the certificate
+// the app trusts: a won game's submission is accepted, and the day's ranking lists its score.
+TEST_F(GameFlow, AWonGameIsAcceptedByTheScoreServiceAndRanked) {
+  PlayToTheFinal();
+  realService = std::make_unique<ScoreServiceProcess>(std::vector<std::string>{
+      "--clock", std::to_string(GameManager::CurrentTime()), "--tls-cert",
+      data.Write("real-cert.pem", tls_testing::Pem(served)).string(), "--tls-key",
+      data.Write("real-key.pem", tls_testing::KeyPem(served)).string()});
+  const ScoreServiceProcess& real = *realService;
+  Config::SetServiceBaseAddress(real.BaseUrl());
+  PlayFinal(true);
+  TickClosingAds(4.1);
+  const int user = Game()["playerScore"][0];
+  ASSERT_TRUE(user > Game()["playerScore"][1] && user > Game()["playerScore"][2]);
+  for (int pass = 0; pass < 300 && app->Web().ActiveTransfers() > 0; ++pass) {
+    app->Web().Step();
+    app->Web().Wait(20);
+  }
+  ASSERT_EQ(app->Web().ActiveTransfers(), 0);
+
+  platform::HttpClient client(platform::HttpSettings{.caFile = data.Path().string() + "/service.pem"});
+  auto ranking = client.Get(real.BaseUrl() + "/zuchwal/API_TEST/ranking.php?system=a&time=d");
+  http_testing::Finish(client, *ranking);
+  ASSERT_EQ(ranking->Result().outcome, platform::HttpOutcome::Success) << ranking->Result().error;
+  const Json reply = Json::parse(ranking->Result().body);
+  EXPECT_EQ(reply["msg"], "ok") << reply.dump();
+  ASSERT_EQ(reply["scores"].size(), 1u) << reply.dump() << "\n" << real.Lines().back();
+  EXPECT_EQ(reply["scores"][0]["username"], "ala");
+  EXPECT_EQ(reply["scores"][0]["score"], user);
+}
+#endif
 
 TEST_F(GameFlow, OnlyFinalSwitchOpensTheGameInTheFinalRound) {
   Do({{"set", {{"BootScene.debugOnlyFinal", true}}}});

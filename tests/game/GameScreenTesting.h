@@ -38,6 +38,8 @@ struct Profile {
   std::string name = "Ala";
   std::string gender = "k";
   std::string avatar = "3";
+  std::string username = "-";
+  std::string id = "-";
 };
 
 class GameScreenTest : public ::testing::Test, protected ConsoleClient {
@@ -68,6 +70,7 @@ class GameScreenTest : public ::testing::Test, protected ConsoleClient {
     config.steppedClock = true;
     config.wallClockStart = 1'700'000'000;
     config.platform = platform;
+    config.web = web;
     app = std::make_unique<engine::App>(config, engine::MakeHeadlessBackend(), registry,
                                         engine::LoadBuildList(kAssets / "scenes" / "build.json", kAssets / "scenes"),
                                         engine::Resources({kAssets, kGenerated}, kAssets / "fonts" / "map.json"),
@@ -87,8 +90,9 @@ class GameScreenTest : public ::testing::Test, protected ConsoleClient {
   void SetProfile(const Profile& profile) {
     platform::Database db(DataFiles::ShippedDatabase(), DataFiles::WorkingDatabase());
     ASSERT_TRUE(db.Init());
-    db.Execute("UPDATE Settings SET User_name = ?, User_gender = ?, User_avatar = ? WHERE Id = 1",
-               {profile.name, profile.gender, profile.avatar});
+    db.Execute("UPDATE Settings SET User_name = ?, User_gender = ?, User_avatar = ?, User_username = ?, User_id = ? "
+               "WHERE Id = 1",
+               {profile.name, profile.gender, profile.avatar, profile.username, profile.id});
   }
 
   // Rows of the working copy, read through a connection of the test's own.
@@ -157,6 +161,7 @@ class GameScreenTest : public ::testing::Test, protected ConsoleClient {
 
   TempFolder data;
   engine::Registry registry;
+  platform::HttpSettings web;  // the app's web client: its time-outs and trusted certificates
   std::unique_ptr<engine::App> app;
 };
 

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "../platform/HttpTesting.h"
-#include "../platform/LoopbackServer.h"
+#include "HttpTesting.h"
+#include "LoopbackServer.h"
 #include "Config.h"
 #include "Database/Model/Settings.h"
 #include "GameScreenTesting.h"

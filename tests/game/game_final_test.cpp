@@ -1,24 +1,24 @@
-// Into the final round: the START press at stage 300 draws the final question, shows it, opens
-// the wager panel for the final stake, and the OK deals the twelve tiles.
+// The final round up to the end press: the START press at stage 300 draws the final question,
+// shows it, opens the wager panel for the final stake, and the OK deals the twelve tiles; tile
+// and delete presses compose the answer; the end press shows the stakes and turning markers.
+//
+//   question and tiles   the draw, the pieces dealt, the final questions coming round again
+//   composing            tiles, delete, a tile during the delete's fade
+//   stakes               the opponents' stakes and the all-in images; the turning markers
 #include <algorithm>
+#include <array>
+#include <cmath>
 
-#include "GameScreenTesting.h"
+#include "FinalRoundTesting.h"
 
 namespace game_testing {
 namespace {
 
-class GameFinal : public GameScreenTest {
+class GameFinal : public FinalRoundTest {
  protected:
-  // The final round announced, with the user at this score and one final question left unseen.
   void AnnouncedFinal(int userScore, const std::string& tiles) {
-    OpenGame();
-    Execute("UPDATE Final SET IsSeen = 1");
-    Execute("UPDATE Final SET IsSeen = 0, Tiles = '" + tiles + "', Question = 'Pytanie finałowe?', "
-            "Category = 'Nauka' WHERE Id = 3");
-    Tick(0.6);
-    Set("playerScore", {userScore, 300, 200});
-    Gm().ShowFinal();
-    Tick(0.4);
+    FinalRoundTest::AnnouncedFinal({userScore, 300, 200}, {.question = "Pytanie finałowe?", .category = "Nauka",
+                                                           .tiles = tiles});
   }
   static std::vector<std::string> Pieces(int count) {
     std::vector<std::string> pieces;
@@ -88,36 +88,171 @@ TEST_F(GameFinal, EmptyPiecesAreKeptAsTheyAre) {
   EXPECT_EQ(State()["tiles"], Json({"a", "", "b", " c ", "d", "e", "f", "g", "h", "i", "j", "k"}));
 }
 
-// The bank gives every final question twelve pieces, and each question is drawn once for the
-// life of the database file: after the last one the round is dealt with what there is.
-TEST_F(GameFinal, FewerThanTwelvePiecesLeaveTheOtherTilesBlank) {
+TEST_F(GameFinal, AFinalQuestionOfFewerPiecesLeavesTheOtherTilesBlank) {
+  AnnouncedFinal(300, "a,b,c");
+  ASSERT_EQ(Press("grzybek"), "grzybek");
+  EXPECT_EQ(State()["tiles"], Json({"a", "b", "c"}));
+  Tick(2.6);
+  ASSERT_EQ(Press("ButtonBonusOK"), "ButtonBonusOK");
+  std::vector<std::string> dealt;
+  for (int i = 0; i < 12; ++i) dealt.push_back(Get("buttonsFinal[" + std::to_string(i) + "]")["children"][0]["text"]);
+  std::sort(dealt.begin(), dealt.end());
+  EXPECT_EQ(dealt, std::vector<std::string>({"", "", "", "", "", "", "", "", "", "a", "b", "c"}));
+  EXPECT_TRUE(State()["tiles"].empty());
+  EXPECT_TRUE(Visible("canvasFinalBody"));
+}
+
+// Each final question is drawn once; after the last one they all come round again, as the
+// board's categories do, so that a final can always be dealt.
+TEST_F(GameFinal, AfterEveryFinalQuestionHasBeenPlayedTheyComeRoundAgain) {
+  AnnouncedFinal(300, Joined(Pieces(12)));
+  Execute("UPDATE Final SET IsSeen = 1");
+  const auto all = Rows<Final>("select * from Final");
+  ASSERT_GT(all.size(), 1u);
+  ASSERT_EQ(Press("grzybek"), "grzybek");
+  const int drawn = State()["finalQuestion"]["Id"];
+  EXPECT_GT(drawn, 0);
+  EXPECT_EQ(State()["tiles"].size(), 12u);
+  // The drawn one is marked again; every other one waits unseen.
+  for (const Final& row : Rows<Final>("select * from Final")) EXPECT_EQ(row.IsSeen, row.Id == drawn ? 1 : 0) << row.Id;
+}
+
+// ---------------------------------------------------------------------------------------------
+// composing
+
+TEST_F(GameFinal, TilesComposeTheAnswerAndDeleteClearsItWhole) {
+  FinalQuestion question;
+  question.tiles = "Adam,Mic?kie,wicz,d,e,f,g,h,i,j,k,l";
+  Composing({600, 100, 100}, 2, question);
+  EXPECT_FALSE(Visible("finalEnd"));
+  EXPECT_FALSE(Visible("finalDelete"));
+  PressTile("Adam");
+  const std::string adam = Tile("Adam");
+  EXPECT_FALSE(Get(adam)["enabled"].get<bool>());
+  EXPECT_EQ(Picture(adam), "final/tile_seleted");
+  EXPECT_TRUE(Visible("finalEnd"));
+  EXPECT_TRUE(Visible("finalDelete"));
+  EXPECT_EQ(Text("textFinalAnswer"), " Adam?");
+  // A pressed tile takes no second press.
+  ASSERT_EQ(Press(adam), adam);
+  PressTile("Mic?kie");
+  PressTile("wicz");
+  // A blank before each text; a question mark inside a text is lost, one stays at the end.
+  EXPECT_EQ(Text("textFinalAnswer"), " Adam Mickie wicz?");
+  EXPECT_EQ(State()["finalAnswer"], " Adam Mickie wicz?");
+  Tick(0.5);
+  EXPECT_FLOAT_EQ(Get("finalEnd")["alpha"].get<float>(), 1);
+
+  ASSERT_EQ(Press("finalDelete"), "finalDelete");
+  EXPECT_EQ(Text("textFinalAnswer"), "");
+  EXPECT_EQ(State()["finalAnswer"], "");
+  for (int i = 0; i < 12; ++i) {
+    const std::string tile = "buttonsFinal[" + std::to_string(i) + "]";
+    EXPECT_TRUE(Get(tile)["enabled"].get<bool>()) << tile;
+    EXPECT_EQ(Picture(tile), "final/tile_answer") << tile;
+  }
+  Tick(0.3);
+  EXPECT_TRUE(Visible("finalEnd"));  // still fading out
+  Tick(0.3);
+  EXPECT_FALSE(Visible("finalEnd"));
+  EXPECT_FALSE(Visible("finalDelete"));
+  PressTile("wicz");
+  EXPECT_EQ(Text("textFinalAnswer"), " wicz?");
+  EXPECT_TRUE(Visible("finalEnd"));
+  EXPECT_TRUE(Visible("finalDelete"));
+}
+
+// Were the delete's fade left running, it would hide the end and delete buttons under the new
+// answer: a tile pressed during it brings them back to stay.
+TEST_F(GameFinal, ATilePressedWhileTheDeleteFadesKeepsTheButtons) {
+  Composing({600, 100, 100}, 2);
+  PressTile("Adam");
+  Tick(0.5);
+  ASSERT_EQ(Press("finalDelete"), "finalDelete");
+  Tick(0.2);
+  PressTile("Mickiewicz");
+  Tick(1.0);
+  for (const char* id : {"finalEnd", "finalDelete"}) {
+    EXPECT_TRUE(Visible(id)) << id;
+    EXPECT_FLOAT_EQ(Get(id)["alpha"].get<float>(), 1) << id;
+  }
+  EXPECT_FLOAT_EQ(Get("finalEnd")["children"][0]["alpha"].get<float>(), 1);
+  EXPECT_EQ(Text("textFinalAnswer"), " Mickiewicz?");
+}
+
+// ---------------------------------------------------------------------------------------------
+// stakes
+
+TEST_F(GameFinal, StakesShowAsNumbersOrAsAllIn) {
   struct Case {
     const char* name;
-    const char* unseenFinal;  // SQL that leaves the rows to draw from
-    std::vector<std::string> pieces;
+    std::array<int, 3> scores;
+    int slider;
+    std::array<int, 3> stakes;      // expected: the user's and the opponents'
+    std::array<bool, 3> allIn;      // the all-in image instead of the number
   };
   const Case cases[] = {
-      {"no final question left unseen", "UPDATE Final SET IsSeen = 1", {""}},
-      {"a final question of three pieces", "UPDATE Final SET Tiles = 'a,b,c' WHERE Id = 3", {"a", "b", "c"}},
+      {"user at 650 stakes at most 600; opponents at 100 and 0 stake all", {650, 100, 0}, 6, {600, 100, 0},
+       {false, true, true}},
+      {"user at 600 with the slider at 6 stakes all; an opponent below 0 stakes 0", {600, -200, 100}, 6,
+       {600, 0, 100}, {true, false, true}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    AnnouncedFinal(300, Joined(Pieces(12)));
-    Execute(c.unseenFinal);
-    ASSERT_EQ(Press("grzybek"), "grzybek");
-    EXPECT_EQ(State()["tiles"], Json(c.pieces));
-    Tick(2.6);
-    ASSERT_EQ(Press("ButtonBonusOK"), "ButtonBonusOK");
-    std::vector<std::string> dealt;
-    for (int i = 0; i < 12; ++i)
-      dealt.push_back(Get("buttonsFinal[" + std::to_string(i) + "]")["children"][0]["text"]);
-    std::vector<std::string> expected = c.pieces;
-    expected.resize(12);
-    std::sort(dealt.begin(), dealt.end());
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(dealt, expected);
-    EXPECT_TRUE(State()["tiles"].empty());
-    EXPECT_TRUE(Visible("canvasFinalBody"));
+    Composing(c.scores, c.slider);
+    EXPECT_EQ(Get("bonusSlider")["max"], 6);
+    PressTile("Adam");
+    EndPress();
+    Json s = State();
+    for (int p = 0; p < 3; ++p) {
+      const std::string image = "imageFinalZuchwal[" + std::to_string(p) + "]";
+      const std::string label = "textFinalScoreStake[" + std::to_string(p) + "]";
+      EXPECT_EQ(p == 0 ? s["score"].get<int>() : s["npcFinalScore"][p].get<int>(), c.stakes[p]) << p;
+      EXPECT_EQ(Visible(image), c.allIn[p]) << image;
+      EXPECT_EQ(Visible(label), !c.allIn[p]) << label;
+      if (!c.allIn[p]) EXPECT_EQ(Text(label), std::to_string(c.stakes[p])) << label;
+    }
+  }
+}
+
+// An opponent at s points of 100 or more stakes a whole number of hundreds from 100 to s.
+TEST_F(GameFinal, AnOpponentsStakeIsDrawnInHundredsUpToItsScore) {
+  Composing({600, 300, 500}, 2);
+  std::array<std::array<int, 6>, 3> seen{};
+  for (int draw = 0; draw < 400; ++draw) {
+    Gm().AI_GetFinalScore();
+    for (int p : {1, 2}) {
+      const int stake = Gm().npcFinalScore[p];
+      ASSERT_EQ(stake % 100, 0);
+      ASSERT_GE(stake, 100);
+      ASSERT_LE(stake, Gm().playerScore[p]);
+      ++seen[p][stake / 100];
+    }
+  }
+  for (int h = 1; h <= 3; ++h) EXPECT_GT(seen[1][h], 0) << h;
+  for (int h = 1; h <= 5; ++h) EXPECT_GT(seen[2][h], 0) << h;
+}
+
+TEST_F(GameFinal, TheEndPressTurnsEveryPlayersMarker) {
+  Composing({600, 100, 100}, 2);
+  PressTile("Adam");
+  EndPress();
+  Tick(0.3);
+  EXPECT_FALSE(Visible("textUserName"));
+  std::array<float, 3> before{};
+  for (int p = 0; p < 3; ++p) {
+    const Json loader = Get("playerLoader[" + std::to_string(p) + "]");
+    EXPECT_TRUE(loader["visible"].get<bool>()) << p;
+    EXPECT_FLOAT_EQ(loader["alpha"].get<float>(), 1) << p;
+    EXPECT_FLOAT_EQ(loader["y"].get<float>(), -81) << p;
+    EXPECT_FLOAT_EQ(Get("playerNameImage[" + std::to_string(p) + "]")["alpha"].get<float>(), 0) << p;
+    before[p] = Gm().playerLoader[p]->Rotation();
+  }
+  // One full turn every 5 s: a quarter turn in 1.25 s.
+  Tick(1.25);
+  for (int p = 0; p < 3; ++p) {
+    const float turned = std::fmod(before[p] - Gm().playerLoader[p]->Rotation() + 720.0f, 360.0f);
+    EXPECT_NEAR(turned, 90, 1) << p;
   }
 }
 

@@ -16,7 +16,7 @@
 
 #include <chrono>
 
-#include "../platform/HttpTesting.h"
+#include "HttpTesting.h"
 #include "ServerTesting.h"
 #include "platform/Http.h"
 

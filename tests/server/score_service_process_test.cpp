@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "../platform/HttpTesting.h"
+#include "HttpTesting.h"
 #include "ScoreServiceProcess.h"
 #include "ServerTesting.h"
 #include "platform/Http.h"

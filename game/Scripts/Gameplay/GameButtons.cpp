@@ -1,6 +1,7 @@
 // The game screen's buttons: each press goes to the controller, or moves to another scene.
 //
 //   board and turn     ButtonGrzybek, ButtonQuestion, ButtonAnswer, ButtonBonusOK
+//   final round        ButtonFinal, ButtonFinalDelete, ButtonFinalEnd
 //   leaving the game   ButtonRetry, ButtonMenu, ButtonGameBack, ButtonExitNo, ButtonExitYes
 #include "Scripts/Gameplay/GameButtons.h"
 
@@ -74,6 +75,24 @@ void ButtonBonusOK::OnClick() {
   if (!gm) return;
   if (gm->isFinal()) gm->OnFinalStart();
   else gm->OnQuestionSelected();
+}
+
+// ---------------------------------------------------------------------------------------------
+// final round
+
+void ButtonFinal::OnClick() {
+  // Each tile is used once until the next delete.
+  btn->SetEnabled(false);
+  btn->SetPicture("final/tile_seleted");
+  if (GameManager* gm = GameManager::Instance()) gm->OnAnswerFinal(btn);
+}
+
+void ButtonFinalDelete::OnClick() {
+  if (GameManager* gm = GameManager::Instance()) gm->OnFinalDelete();
+}
+
+void ButtonFinalEnd::OnClick() {
+  if (GameManager* gm = GameManager::Instance()) gm->OnFinalEnd();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -98,25 +98,26 @@ class ButtonExitYes : public PressButton {
   void OnPress() override { Exit(); }
 };
 
-// The final round's controls: wired to their buttons; their presses come with the final
-// round's tiles and reveal.
-class ButtonFinal : public engine::Behaviour {
+class ButtonFinal : public PressButton {
  public:
-  void Wire(engine::Wiring& w) override { w.Host(btn); }
+  void OnClick();
 
-  engine::Button* btn = nullptr;
+ protected:
+  void OnPress() override { OnClick(); }
 };
 
-class ButtonFinalDelete : public engine::Behaviour {
+class ButtonFinalDelete : public PressButton {
  public:
-  void Wire(engine::Wiring& w) override { w.Host(btn); }
+  void OnClick();
 
-  engine::Button* btn = nullptr;
+ protected:
+  void OnPress() override { OnClick(); }
 };
 
-class ButtonFinalEnd : public engine::Behaviour {
+class ButtonFinalEnd : public PressButton {
  public:
-  void Wire(engine::Wiring& w) override { w.Host(btn); }
+  void OnClick();
 
-  engine::Button* btn = nullptr;
+ protected:
+  void OnPress() override { OnClick(); }
 };

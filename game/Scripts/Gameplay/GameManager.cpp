@@ -166,6 +166,7 @@ void GameManager::DescribeOperations(engine::Operations& o) {
   o.Add("ShowGameOver", [this] { ShowGameOver(); });
   o.Add("ShowFinal", [this] { ShowFinal(); });
   o.Add("ShowBonus", [this] { ShowBonus(); });
+  o.Add("ShowFinalUserAnswer", [this] { ShowFinalUserAnswer(); });
   o.Add("UpdateScore", [this] { UpdateScore(); });
   o.Add("ShowWin", [this] { ShowWin(); });
 }

@@ -12,7 +12,9 @@
 //                             speech cloud, turning markers
 //   GameManagerWager.cpp      the wager panel
 //   GameManagerStages.cpp     second stage, advertisement breaks, game-over and win panels
-//   GameManagerFinal.cpp      entry into the final round and its question
+//   GameManagerFinal.cpp      the final round: entry, question, tiles, delete, stakes, markers
+//   GameManagerReveal.cpp     the final's end press, the timed reveal, answer check and result
+//   GameManagerScore.cpp      a won game's submission to the score service, with its signature
 //   GameManagerSettings.cpp   the profile reads and the running total on the settings row
 #include <array>
 #include <cstdint>
@@ -27,7 +29,9 @@
 #include "engine/Behaviour.h"
 #include "engine/Element.h"
 #include "platform/Database.h"
+#include "platform/Http.h"
 #include "platform/Json.h"
+#include "platform/ScoreSignature.h"
 
 // The final question reads as null on the console while none has been drawn.
 namespace nlohmann {
@@ -140,7 +144,29 @@ class GameManager : public engine::Behaviour {
   void ShowFinalFinal();
   Final GetFinalQuestion();
   void SetSeenFinal(int id);
+  void ResetSeenFinal();
   void OnFinalStart();
+  void OnAnswerFinal(engine::Button* btn);
+  void OnFinalDelete();
+  void AI_GetFinalScore();
+  void ShowFinalStake();
+  void ShowFinalLoaders();
+
+  // --- Final round: reveal and result
+  void OnFinalEnd();
+  engine::Task ShowFinalNPCScore(int pos, float delay);
+  int AI_GetAnswerFinal(int player);
+  void ShowFinalUserAnswer();
+  // The accepted answer that the composed one matches (the last such), or none.
+  std::optional<std::string> MatchFinalAnswer(const std::string& composed) const;
+  // The right answer shown at the reveal: the matched one, else the first, with "?" appended.
+  std::string FinalAnswerShown(const std::string& composed) const;
+
+  // --- Score submission
+  static std::string Md5Sum(const std::string& strToEncrypt);
+  // The saveScore form: its eleven fields in order, `hash` signed over the values.
+  static platform::FormFields ScoreForm(const platform::SignedScore& values, std::int32_t multiplier);
+  engine::Task SendScore(int score);
 
   // --- Settings row
   std::string GetPlayerName();
@@ -275,8 +301,10 @@ class GameManager : public engine::Behaviour {
   static void FadeIn(engine::Element& group, double seconds);
   // Fades an element out and deactivates it when the fade completes.
   static void FadeOutAndHide(engine::Element& element, double seconds);
-  // The text label that a final-round tile carries as its child.
+  // The text label that a final-round tile or the end button carries as its child.
   static engine::Text* FinalTileLabel(engine::Button& tile);
+  // After the end press no tile, delete or end press reaches the round again.
+  void DisableFinalControls();
 
   static engine::WeakRef<GameManager> gameManager;
 };
