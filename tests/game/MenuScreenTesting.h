@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "../platform/HttpTesting.h"
-#include "../platform/LoopbackServer.h"
+#include "HttpTesting.h"
+#include "LoopbackServer.h"
 #include "Config.h"
 #include "ConsoleClient.h"
 #include "Database/DataFiles.h"

@@ -210,7 +210,9 @@ TEST_F(GameFinal, StakesShowAsNumbersOrAsAllIn) {
       EXPECT_EQ(p == 0 ? s["score"].get<int>() : s["npcFinalScore"][p].get<int>(), c.stakes[p]) << p;
       EXPECT_EQ(Visible(image), c.allIn[p]) << image;
       EXPECT_EQ(Visible(label), !c.allIn[p]) << label;
-      if (!c.allIn[p]) EXPECT_EQ(Text(label), std::to_string(c.stakes[p])) << label;
+      if (!c.allIn[p]) {
+        EXPECT_EQ(Text(label), std::to_string(c.stakes[p])) << label;
+      }
     }
   }
 }

@@ -217,7 +217,9 @@ TEST_F(GameReveal, OnlyAUserStrictlyAheadOfBothWinsAndOnlyAWinIsRecorded) {
     for (int p = 0; p < 3; ++p) EXPECT_EQ(Text("textScore[" + std::to_string(p) + "]"), std::to_string(c.after[p]));
     EXPECT_EQ(Visible("canvasWin"), c.win);
     EXPECT_EQ(Visible("canvasGameOver"), !c.win);
-    if (!c.win) EXPECT_EQ(Text("textGameOverInfo"), c.info);
+    if (!c.win) {
+      EXPECT_EQ(Text("textGameOverInfo"), c.info);
+    }
     EXPECT_EQ(TotalScore(), totalBefore + (c.win ? c.after[0] : 0));
     if (c.win) {
       AwaitSubmissions(1);

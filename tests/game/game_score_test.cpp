@@ -87,7 +87,9 @@ TEST_F(GameScore, TheSignatureFollowsTheNumbersAtTheirEdges) {
     OpenGame(1, Player());
     Tick(0.6);
     Set("tS", GameManager::CurrentTime() - c.secondsBeforeSending);
-    if (c.secondsBeforeSending == 3000) ASSERT_LT(CheckValue(0, 3000, c.multiplier), 0);
+    if (c.secondsBeforeSending == 3000) {
+      ASSERT_LT(CheckValue(0, 3000, c.multiplier), 0);
+    }
     Gm().StartSequence(Gm().SendScore(c.score));
     EXPECT_EQ(State()["tE"], GameManager::CurrentTime());
     ExpectSignedSubmission(c.score, c.multiplier);
@@ -111,8 +113,8 @@ TEST_F(GameScore, AFailedOrUnansweredSubmissionChangesNothingOnTheScreen) {
       {"refused with an error status", {.status = 500, .body = "błąd"}},
       {"refused by the service", {.body = R"({"msg": "bad_signature"})"}},
       {"a reply that is not text", {.body = std::string("\xff\xfe\x00", 3)}},
-      {"never answered", {.never = true}},
-      {"nobody listening", {}, true},
+      {"never answered", {.body = "", .never = true}},
+      {"nobody listening", {.body = ""}, true},
   };
   Json reference;
   for (const Case& c : cases) {
