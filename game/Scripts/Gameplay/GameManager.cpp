@@ -8,6 +8,7 @@
 //   frame         OnFrame
 //   helpers       Draw, CurrentTime, FadeIn, FadeOutAndHide
 #include "Scripts/Gameplay/GameManager.h"
+#include "Scripts/SceneController.h"
 
 #include "Database/DataFiles.h"
 #include "Scripts/BackKey.h"
@@ -47,16 +48,7 @@ GameManager::GameManager()
 
 GameManager::~GameManager() = default;
 
-GameManager* GameManager::Instance() {
-  if (GameManager* registered = gameManager.Get()) return registered;
-  GameManager* found = engine::App::Current().ActiveScene().FindBehaviour<GameManager>();
-  if (!found) {
-    platform::LogError("The game scene needs exactly one active GameManager.");
-    return nullptr;
-  }
-  gameManager = engine::WeakRef<GameManager>(found);
-  return found;
-}
+GameManager* GameManager::Instance() { return FindSceneController(gameManager, "The game scene needs exactly one active GameManager."); }
 
 void GameManager::Wire(engine::Wiring& w) {
   w.Field("canvasGrzybek", canvasGrzybek);

@@ -8,6 +8,7 @@
 //   registration  CheckUser
 //   settings row  GetUser, SaveUser
 #include "Scripts/Player/PlayerManager.h"
+#include "Scripts/SceneController.h"
 
 #include <memory>
 
@@ -54,16 +55,7 @@ engine::WeakRef<PlayerManager> PlayerManager::menuManager;
 PlayerManager::PlayerManager()
     : dbManager(DataFiles::ShippedDatabase(), DataFiles::WorkingDatabase()), r(engine::App::Current().NewSeed()) {}
 
-PlayerManager* PlayerManager::Instance() {
-  if (PlayerManager* cached = menuManager.Get()) return cached;
-  PlayerManager* found = engine::App::Current().ActiveScene().FindBehaviour<PlayerManager>();
-  if (!found) {
-    platform::LogError("The player scene needs exactly one active PlayerManager.");
-    return nullptr;
-  }
-  menuManager = engine::WeakRef<PlayerManager>(found);
-  return found;
-}
+PlayerManager* PlayerManager::Instance() { return FindSceneController(menuManager, "The player scene needs exactly one active PlayerManager."); }
 
 void PlayerManager::Wire(engine::Wiring& w) {
   w.Field("gender", gender);

@@ -4,6 +4,7 @@
 //   Rank         Instance, creation, the Back key, the loader, the request, the rows, the tabs
 //   buttons      the tabs and the back button
 #include "Scripts/Rank/Rank.h"
+#include "Scripts/SceneController.h"
 
 #include <cstdint>
 #include <limits>
@@ -56,16 +57,7 @@ std::string RowAvatar(const std::string& gender, const std::string& avatar) {
 
 engine::WeakRef<Rank> Rank::rankManager;
 
-Rank* Rank::Instance() {
-  if (Rank* cached = rankManager.Get()) return cached;
-  Rank* found = engine::App::Current().ActiveScene().FindBehaviour<Rank>();
-  if (!found) {
-    platform::LogError("The ranking scene needs exactly one active Rank.");
-    return nullptr;
-  }
-  rankManager = engine::WeakRef<Rank>(found);
-  return found;
-}
+Rank* Rank::Instance() { return FindSceneController(rankManager, "The ranking scene needs exactly one active Rank."); }
 
 void Rank::Wire(engine::Wiring& w) {
   w.Field("error", error);
