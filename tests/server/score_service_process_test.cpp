@@ -90,8 +90,9 @@ TEST(ScoreServiceProcessTest, HelpListsEveryOptionAndAWrongOneIsRefused) {
       {"--clock soon", "--clock"},
       {"--store mysql://x", "--store"},
       {"--tls-cert only.pem", "--tls-key"},
-      {"--colour red", "--colour"},
-      {"--data", "--data"},
+      {"--colour red", "unknown option --colour"},
+      {"--colour", "unknown option --colour"},
+      {"--data", "--data needs a value"},
   };
   for (const Case& c : cases) {
     const auto [code, said] = RunServer(c.arguments);
