@@ -30,6 +30,16 @@ std::string Printable(std::string_view path) {
   return shown;
 }
 
+constexpr std::string_view pathPrefix = "/zuchwal/API_TEST/";
+constexpr std::string_view endpoints[] = {"saveUser", "saveScore", "top", "ranking"};
+
+// The endpoint a path names, for the log; any other path as it may be shown.
+std::string Endpoint(std::string_view path) {
+  for (std::string_view endpoint : endpoints)
+    if (path.starts_with(pathPrefix) && path.substr(pathPrefix.size()) == std::string(endpoint) + ".php") return std::string(endpoint);
+  return Printable(path);
+}
+
 std::string StatusMessage(int status) {
   switch (status) {
     case 400: return "bad_request";
@@ -86,7 +96,7 @@ void ScoreServer::Route() {
     } else {
       return httplib::Server::HandlerResponse::Unhandled;
     }
-    Refused(req.remote_addr, Printable(req.path), refusal);
+    Refused(req.remote_addr, Endpoint(req.path), refusal);
     Send(res, status, {{"msg", refusal}});
     res.set_header("Connection", "close");
     return httplib::Server::HandlerResponse::Handled;
@@ -97,7 +107,7 @@ void ScoreServer::Route() {
   http->set_error_handler(httplib::Server::HandlerWithResponse([this](const httplib::Request& req, httplib::Response& res) {
     if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
     const std::string msg = StatusMessage(res.status);
-    Refused(req.remote_addr.empty() ? "-" : req.remote_addr, Printable(req.path), msg);
+    Refused(req.remote_addr.empty() ? "-" : req.remote_addr, Endpoint(req.path), msg);
     Send(res, res.status, {{"msg", msg}});
     res.set_header("Connection", "close");  // what comes next on this connection cannot be trusted
     return httplib::Server::HandlerResponse::Handled;
@@ -111,22 +121,22 @@ void ScoreServer::Route() {
       why = e.what();
     } catch (...) {
     }
-    log("error " + req.remote_addr + " " + Printable(req.path) + " " + why);
+    log("error " + req.remote_addr + " " + Endpoint(req.path) + " " + why);
     Send(res, 500, {{"msg", "error"}});
   });
 
   using Call = Reply (ScoreService::*)(std::string_view);
-  const auto handle = [this](const char* endpoint, Call call, bool fromBody) {
-    return [this, endpoint, call, fromBody](const httplib::Request& req, httplib::Response& res) {
+  const auto handle = [this](Call call, bool fromBody) {
+    return [this, call, fromBody](const httplib::Request& req, httplib::Response& res) {
       const Reply reply = (service.*call)(fromBody ? std::string_view(req.body) : Query(req));
-      if (!reply.refusal.empty()) Refused(req.remote_addr, endpoint, reply.refusal);
+      if (!reply.refusal.empty()) Refused(req.remote_addr, Endpoint(req.path), reply.refusal);
       Send(res, reply.status, reply.body);
     };
   };
-  http->Post(R"(/zuchwal/API_TEST/saveUser\.php)", handle("saveUser", &ScoreService::SaveUser, true));
-  http->Post(R"(/zuchwal/API_TEST/saveScore\.php)", handle("saveScore", &ScoreService::SaveScore, true));
-  http->Get(R"(/zuchwal/API_TEST/top\.php)", handle("top", &ScoreService::Top, false));
-  http->Get(R"(/zuchwal/API_TEST/ranking\.php)", handle("ranking", &ScoreService::Ranking, false));
+  http->Post(R"(/zuchwal/API_TEST/saveUser\.php)", handle(&ScoreService::SaveUser, true));
+  http->Post(R"(/zuchwal/API_TEST/saveScore\.php)", handle(&ScoreService::SaveScore, true));
+  http->Get(R"(/zuchwal/API_TEST/top\.php)", handle(&ScoreService::Top, false));
+  http->Get(R"(/zuchwal/API_TEST/ranking\.php)", handle(&ScoreService::Ranking, false));
 }
 
 int ScoreServer::Bind(const std::string& host, int port) {

@@ -180,7 +180,7 @@ TEST(RoutesTest, AFloodFromOneAddressIsCutToTheRate) {
   EXPECT_EQ(served(50), 40);  // the burst
   server.clock.Advance(1);
   EXPECT_EQ(served(30), 20);  // then 20 a second
-  EXPECT_NE(std::find(server.Lines().begin(), server.Lines().end(), "refused 127.0.0.1 /zuchwal/API_TEST/top.php too_many_requests"),
+  EXPECT_NE(std::find(server.Lines().begin(), server.Lines().end(), "refused 127.0.0.1 top too_many_requests"),
             server.Lines().end());
 }
 
