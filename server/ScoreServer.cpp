@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <charconv>
 #include <stdexcept>
 
 namespace server {
@@ -61,6 +62,7 @@ ScoreServer::ScoreServer(ScoreService& service, const Clock& clock, const std::f
       log(std::move(log)),
       limits(limits),
       limiter(limits.requestsPerSecond, limits.requestBurst),
+      deadlines(std::chrono::seconds(limits.quietSeconds)),
       http(std::make_unique<httplib::SSLServer>(certFile.c_str(), keyFile.c_str())) {
   if (!http->is_valid()) throw std::runtime_error("cannot serve HTTPS with " + certFile.string() + " and " + keyFile.string());
   Route();
@@ -81,18 +83,33 @@ void ScoreServer::Route() {
   http->set_read_timeout(limits.quietSeconds, 0);
   http->set_write_timeout(limits.quietSeconds, 0);
   http->set_keep_alive_timeout(limits.quietSeconds);
+  deadlines.Watch(http->ssl_context());
+  http->set_post_routing_handler(
+      [this](const httplib::Request& req, httplib::Response&) { deadlines.Replied(req.remote_addr, req.remote_port); });
 
-  // Before the body is read. A body without a length (chunked) is refused: the app always
-  // sends one, and only a length can be held to the limit before the body comes.
+  // Before the body is read: a flood, a body without a length (chunked: the app always sends
+  // one, and only a length can be held to the limit before the body comes), a length that is
+  // no number or over the limit. httplib would read such a body to skip it.
   http->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
     const char* refusal = nullptr;
     int status = 0;
+    const std::string length = req.get_header_value("Content-Length");
+    const bool lengthOk = length.find_first_not_of("0123456789") == std::string::npos;
+    std::size_t bytes = 0;
+    if (lengthOk && std::from_chars(length.data(), length.data() + length.size(), bytes).ec == std::errc::result_out_of_range)
+      bytes = SIZE_MAX;
     if (!limiter.Allow(req.remote_addr, clock.Now())) {
       refusal = "too_many_requests";
       status = 429;
     } else if (req.has_header("Transfer-Encoding")) {
       refusal = "length_required";
       status = 411;
+    } else if (!lengthOk) {
+      refusal = "bad_request";
+      status = 400;
+    } else if (bytes > limits.bodyBytes) {
+      refusal = "too_large";
+      status = 413;
     } else {
       return httplib::Server::HandlerResponse::Unhandled;
     }
@@ -128,6 +145,7 @@ void ScoreServer::Route() {
   using Call = Reply (ScoreService::*)(std::string_view);
   const auto handle = [this](Call call, bool fromBody) {
     return [this, call, fromBody](const httplib::Request& req, httplib::Response& res) {
+      deadlines.Serving(req.remote_addr, req.remote_port);
       const Reply reply = (service.*call)(fromBody ? std::string_view(req.body) : Query(req));
       if (!reply.refusal.empty()) Refused(req.remote_addr, Endpoint(req.path), reply.refusal);
       Send(res, reply.status, reply.body);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "server/Clock.h"
+#include "server/ConnectionDeadlines.h"
 #include "server/RateLimiter.h"
 #include "server/ScoreService.h"
 
@@ -24,7 +25,8 @@ struct ServerLimits {
   std::size_t bodyBytes = 8 * 1024;
   double requestsPerSecond = 20;
   double requestBurst = 40;
-  int quietSeconds = 5;  // a client silent this long in a request is cut off
+  int quietSeconds = 5;  // a client whose request has not come whole this long after the
+                         // connection or the last reply is cut off
   int workers = 64;      // connections served at once
 };
 
@@ -54,6 +56,7 @@ class ScoreServer {
   Log log;
   ServerLimits limits;
   RateLimiter limiter;
+  ConnectionDeadlines deadlines;  // outlives the server's sessions
   std::unique_ptr<httplib::SSLServer> http;
 };
 
