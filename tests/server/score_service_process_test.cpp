@@ -99,10 +99,13 @@ TEST(ScoreServiceProcessTest, HelpListsEveryOptionAndAWrongOneIsRefused) {
     EXPECT_EQ(code, 2) << c.arguments;
     EXPECT_NE(said.find(c.says), std::string::npos) << c.arguments << ": " << said;
   }
-  TempFolder folder;
-  const auto [code, said] = RunServer("--listen 127.0.0.1:0 --data " + folder.Path().string() + " --time-zone Mars/Olympus");
-  EXPECT_EQ(code, 1);
-  EXPECT_NE(said.find("Mars/Olympus"), std::string::npos) << said;
+  // A service that cannot start says why, to the test that started it.
+  try {
+    ScoreServiceProcess wrong({"--time-zone", "Mars/Olympus"});
+    ADD_FAILURE() << "started with an unknown zone";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("Mars/Olympus"), std::string::npos) << e.what();
+  }
 }
 
 TEST(ScoreServiceProcessTest, EveryScoreRepliedOkSurvivesAKillAndTheFileStaysWhole) {
