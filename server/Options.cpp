@@ -1,5 +1,6 @@
 #include "server/Options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <limits>
@@ -50,8 +51,14 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
       o.help = true;
       continue;
     }
+    static const std::string_view withValue[] = {"--listen", "--data", "--store", "--tls-cert", "--tls-key",
+                                                  "--signature-multiplier", "--time-zone", "--ranking-size", "--clock"};
+    if (std::find(std::begin(withValue), std::end(withValue), option) == std::end(withValue)) {
+      parsed.error = "unknown option " + option + " (--help lists them)";
+      return parsed;
+    }
     if (i + 1 >= arguments.size()) {
-      parsed.error = option.starts_with("--") ? option + " needs a value" : "unknown argument " + option;
+      parsed.error = option + " needs a value";
       return parsed;
     }
     const std::string& value = arguments[++i];
@@ -82,13 +89,10 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
     } else if (option == "--ranking-size") {
       if (!ParseInteger(value, o.service.rankingSize) || o.service.rankingSize < 1 || o.service.rankingSize > 10'000)
         return wrong("give 1 to 10000");
-    } else if (option == "--clock") {
+    } else {  // --clock
       std::int64_t clock = 0;
       if (!ParseInteger(value, clock)) return wrong("not a whole number of seconds");
       o.clock = clock;
-    } else {
-      parsed.error = "unknown option " + option + " (--help lists them)";
-      return parsed;
     }
   }
   if (o.certFile.empty() != o.keyFile.empty()) {

@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <charconv>
 #include <stdexcept>
 
 namespace server {
@@ -30,6 +31,16 @@ std::string Printable(std::string_view path) {
   return shown;
 }
 
+constexpr std::string_view pathPrefix = "/zuchwal/API_TEST/";
+constexpr std::string_view endpoints[] = {"saveUser", "saveScore", "top", "ranking"};
+
+// The endpoint a path names, for the log; any other path as it may be shown.
+std::string Endpoint(std::string_view path) {
+  for (std::string_view endpoint : endpoints)
+    if (path.starts_with(pathPrefix) && path.substr(pathPrefix.size()) == std::string(endpoint) + ".php") return std::string(endpoint);
+  return Printable(path);
+}
+
 std::string StatusMessage(int status) {
   switch (status) {
     case 400: return "bad_request";
@@ -51,6 +62,7 @@ ScoreServer::ScoreServer(ScoreService& service, const Clock& clock, const std::f
       log(std::move(log)),
       limits(limits),
       limiter(limits.requestsPerSecond, limits.requestBurst),
+      deadlines(std::chrono::seconds(limits.quietSeconds)),
       http(std::make_unique<httplib::SSLServer>(certFile.c_str(), keyFile.c_str())) {
   if (!http->is_valid()) throw std::runtime_error("cannot serve HTTPS with " + certFile.string() + " and " + keyFile.string());
   Route();
@@ -71,22 +83,37 @@ void ScoreServer::Route() {
   http->set_read_timeout(limits.quietSeconds, 0);
   http->set_write_timeout(limits.quietSeconds, 0);
   http->set_keep_alive_timeout(limits.quietSeconds);
+  deadlines.Watch(http->ssl_context());
+  http->set_post_routing_handler(
+      [this](const httplib::Request& req, httplib::Response&) { deadlines.Replied(req.remote_addr, req.remote_port); });
 
-  // Before the body is read. A body without a length (chunked) is refused: the app always
-  // sends one, and only a length can be held to the limit before the body comes.
+  // Before the body is read: a flood, a body without a length (chunked: the app always sends
+  // one, and only a length can be held to the limit before the body comes), a length that is
+  // no number or over the limit. httplib would read such a body to skip it.
   http->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
     const char* refusal = nullptr;
     int status = 0;
+    const std::string length = req.get_header_value("Content-Length");
+    const bool lengthOk = length.find_first_not_of("0123456789") == std::string::npos;
+    std::size_t bytes = 0;
+    if (lengthOk && std::from_chars(length.data(), length.data() + length.size(), bytes).ec == std::errc::result_out_of_range)
+      bytes = SIZE_MAX;
     if (!limiter.Allow(req.remote_addr, clock.Now())) {
       refusal = "too_many_requests";
       status = 429;
     } else if (req.has_header("Transfer-Encoding")) {
       refusal = "length_required";
       status = 411;
+    } else if (!lengthOk) {
+      refusal = "bad_request";
+      status = 400;
+    } else if (bytes > limits.bodyBytes) {
+      refusal = "too_large";
+      status = 413;
     } else {
       return httplib::Server::HandlerResponse::Unhandled;
     }
-    Refused(req.remote_addr, Printable(req.path), refusal);
+    Refused(req.remote_addr, Endpoint(req.path), refusal);
     Send(res, status, {{"msg", refusal}});
     res.set_header("Connection", "close");
     return httplib::Server::HandlerResponse::Handled;
@@ -97,7 +124,7 @@ void ScoreServer::Route() {
   http->set_error_handler(httplib::Server::HandlerWithResponse([this](const httplib::Request& req, httplib::Response& res) {
     if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
     const std::string msg = StatusMessage(res.status);
-    Refused(req.remote_addr.empty() ? "-" : req.remote_addr, Printable(req.path), msg);
+    Refused(req.remote_addr.empty() ? "-" : req.remote_addr, Endpoint(req.path), msg);
     Send(res, res.status, {{"msg", msg}});
     res.set_header("Connection", "close");  // what comes next on this connection cannot be trusted
     return httplib::Server::HandlerResponse::Handled;
@@ -111,22 +138,23 @@ void ScoreServer::Route() {
       why = e.what();
     } catch (...) {
     }
-    log("error " + req.remote_addr + " " + Printable(req.path) + " " + why);
+    log("error " + req.remote_addr + " " + Endpoint(req.path) + " " + why);
     Send(res, 500, {{"msg", "error"}});
   });
 
   using Call = Reply (ScoreService::*)(std::string_view);
-  const auto handle = [this](const char* endpoint, Call call, bool fromBody) {
-    return [this, endpoint, call, fromBody](const httplib::Request& req, httplib::Response& res) {
+  const auto handle = [this](Call call, bool fromBody) {
+    return [this, call, fromBody](const httplib::Request& req, httplib::Response& res) {
+      deadlines.Serving(req.remote_addr, req.remote_port);
       const Reply reply = (service.*call)(fromBody ? std::string_view(req.body) : Query(req));
-      if (!reply.refusal.empty()) Refused(req.remote_addr, endpoint, reply.refusal);
+      if (!reply.refusal.empty()) Refused(req.remote_addr, Endpoint(req.path), reply.refusal);
       Send(res, reply.status, reply.body);
     };
   };
-  http->Post(R"(/zuchwal/API_TEST/saveUser\.php)", handle("saveUser", &ScoreService::SaveUser, true));
-  http->Post(R"(/zuchwal/API_TEST/saveScore\.php)", handle("saveScore", &ScoreService::SaveScore, true));
-  http->Get(R"(/zuchwal/API_TEST/top\.php)", handle("top", &ScoreService::Top, false));
-  http->Get(R"(/zuchwal/API_TEST/ranking\.php)", handle("ranking", &ScoreService::Ranking, false));
+  http->Post(R"(/zuchwal/API_TEST/saveUser\.php)", handle(&ScoreService::SaveUser, true));
+  http->Post(R"(/zuchwal/API_TEST/saveScore\.php)", handle(&ScoreService::SaveScore, true));
+  http->Get(R"(/zuchwal/API_TEST/top\.php)", handle(&ScoreService::Top, false));
+  http->Get(R"(/zuchwal/API_TEST/ranking\.php)", handle(&ScoreService::Ranking, false));
 }
 
 int ScoreServer::Bind(const std::string& host, int port) {

@@ -6,6 +6,7 @@
 //   RawTls   a TLS connection that sends exactly the bytes given, for what no client would send
 //   tests
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <openssl/ssl.h>
 #include <poll.h>
@@ -53,6 +54,31 @@ class RawTls {
     if (ssl) SSL_free(ssl);
     SSL_CTX_free(context);
     close(fd);
+  }
+
+  // Sends a byte at a time, each after a quarter second in which the server did not close the
+  // connection; true when it closed it before all were sent.
+  bool CutOffWhileTrickling(const std::string& bytes) {
+    // Without blocking, so that the session tickets the server sends after the handshake are
+    // taken in passing instead of holding the reader until the server gives up.
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    for (char byte : bytes) {
+      Send(std::string(1, byte));
+      pollfd waiting{fd, POLLIN, 0};
+      char buffer[256];
+      if (poll(&waiting, 1, 250) > 0 && SSL_read(ssl, buffer, sizeof buffer) <= 0 &&
+          SSL_get_error(ssl, -1) != SSL_ERROR_WANT_READ)
+        return true;
+    }
+    return false;
+  }
+
+  // True when the server has not closed the connection within the time (a bounded wait).
+  bool StaysOpen(std::chrono::milliseconds time) {
+    pollfd waiting{fd, POLLIN, 0};
+    if (poll(&waiting, 1, static_cast<int>(time.count())) == 0) return true;
+    char byte;
+    return recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0;  // something to read, not the end
   }
 
   void Send(const std::string& bytes) {
@@ -180,7 +206,7 @@ TEST(RoutesTest, AFloodFromOneAddressIsCutToTheRate) {
   EXPECT_EQ(served(50), 40);  // the burst
   server.clock.Advance(1);
   EXPECT_EQ(served(30), 20);  // then 20 a second
-  EXPECT_NE(std::find(server.Lines().begin(), server.Lines().end(), "refused 127.0.0.1 /zuchwal/API_TEST/top.php too_many_requests"),
+  EXPECT_NE(std::find(server.Lines().begin(), server.Lines().end(), "refused 127.0.0.1 top too_many_requests"),
             server.Lines().end());
 }
 
@@ -200,6 +226,7 @@ TEST(RoutesTest, GarbageOnTheSocketIsRefusedAndServiceGoesOn) {
     const auto reply = connection.Read(std::chrono::seconds(10), true);
     ASSERT_TRUE(reply) << bytes.substr(0, 40);
     EXPECT_TRUE(reply->starts_with("HTTP/1.1 4")) << bytes.substr(0, 40) << ": " << reply->substr(0, 60);
+    EXPECT_NE(reply->find("Connection: close"), std::string::npos) << reply->substr(0, 200);
     EXPECT_NE(reply->find("\r\n\r\n{\"msg\":"), std::string::npos) << reply->substr(0, 200);
   }
   RawTls plain(server.Port(), false);  // HTTP where TLS is spoken
@@ -217,6 +244,9 @@ TEST(RoutesTest, AClientThatGoesQuietIsCutOff) {
   RawTls halfHead(server.Port());
   halfHead.Send("GET /zuchwal/API_TEST/top.php?sys");
   RawTls noHandshake(server.Port(), false);
+  RawTls trickle(server.Port());
+  // A byte every quarter second never leaves the connection quiet for a second, yet it is cut.
+  EXPECT_TRUE(trickle.CutOffWhileTrickling("GET /zuchwal/API_TEST/top.php?system=a HTTP/1.1\r\nHost: x\r\n\r\n"));
 
   // Meanwhile the others are served.
   auto client = server.NewClient();
@@ -224,6 +254,19 @@ TEST(RoutesTest, AClientThatGoesQuietIsCutOff) {
 
   for (RawTls* quiet : {&halfRequest, &halfHead, &noHandshake}) EXPECT_TRUE(quiet->Read(std::chrono::seconds(10)));
   EXPECT_EQ(server.store.FindProfile("1"), std::nullopt);
+}
+
+TEST(RoutesTest, AKeptAliveConnectionHasTheAllowanceAgainAfterEachReply) {
+  InProcessServer server(now, {}, {.quietSeconds = 1});
+  RawTls connection(server.Port());
+  for (int request = 0; request < 3; ++request) {  // 2.1 s in all, each request well in time
+    connection.Send("GET /zuchwal/API_TEST/top.php?system=a HTTP/1.1\r\nHost: x\r\n\r\n");
+    const auto reply = connection.Read(std::chrono::seconds(5), true);
+    ASSERT_TRUE(reply) << request;
+    EXPECT_TRUE(reply->starts_with("HTTP/1.1 200")) << request << ": " << reply->substr(0, 60);
+    EXPECT_TRUE(connection.StaysOpen(std::chrono::milliseconds(700))) << request;
+  }
+  EXPECT_TRUE(connection.CutOffWhileTrickling("GET /zuchwal/API_TEST/top.php?system=a HTTP/1.1\r\nHost: x\r\n\r\n"));
 }
 
 TEST(RoutesTest, RefusalsAreLoggedWithoutTheFormsValues) {

@@ -90,18 +90,22 @@ TEST(ScoreServiceProcessTest, HelpListsEveryOptionAndAWrongOneIsRefused) {
       {"--clock soon", "--clock"},
       {"--store mysql://x", "--store"},
       {"--tls-cert only.pem", "--tls-key"},
-      {"--colour red", "--colour"},
-      {"--data", "--data"},
+      {"--colour red", "unknown option --colour"},
+      {"--colour", "unknown option --colour"},
+      {"--data", "--data needs a value"},
   };
   for (const Case& c : cases) {
     const auto [code, said] = RunServer(c.arguments);
     EXPECT_EQ(code, 2) << c.arguments;
     EXPECT_NE(said.find(c.says), std::string::npos) << c.arguments << ": " << said;
   }
-  TempFolder folder;
-  const auto [code, said] = RunServer("--listen 127.0.0.1:0 --data " + folder.Path().string() + " --time-zone Mars/Olympus");
-  EXPECT_EQ(code, 1);
-  EXPECT_NE(said.find("Mars/Olympus"), std::string::npos) << said;
+  // A service that cannot start says why, to the test that started it.
+  try {
+    ScoreServiceProcess wrong({"--time-zone", "Mars/Olympus"});
+    ADD_FAILURE() << "started with an unknown zone";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("Mars/Olympus"), std::string::npos) << e.what();
+  }
 }
 
 TEST(ScoreServiceProcessTest, EveryScoreRepliedOkSurvivesAKillAndTheFileStaysWhole) {

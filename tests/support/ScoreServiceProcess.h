@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -111,6 +112,8 @@ class ScoreServiceProcess {
     const std::string prefix = "listening on https://127.0.0.1:";
     if (!WaitForLine(prefix)) {
       const std::vector<std::string> said = Lines();
+      Kill();  // a constructor that throws has no destructor to end the child and the reader
+      reader.join();
       throw std::runtime_error("the score service did not start: " + (said.empty() ? std::string("(nothing)") : said.back()));
     }
     for (const std::string& line : Lines())
