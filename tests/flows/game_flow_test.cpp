@@ -129,6 +129,15 @@ class GameFlow : public ::testing::Test, protected ConsoleClient {
     }
   }
 
+  // The results sent to the service (the menu the game was reached through asks for its top
+  // three there too).
+  long Submissions() const {
+    const auto requests = service.Received();
+    return std::count_if(requests.begin(), requests.end(), [](const LoopbackServer::Request& r) {
+      return r.path == "/zuchwal/API_TEST/saveScore.php";
+    });
+  }
+
   // Both stages played, the final announced.
   void PlayToTheFinal() {
     Do({{"open", "game"}});
@@ -250,14 +259,14 @@ TEST_F(GameFlow, WholeGamePlaysThroughItsFinalToItsResult) {
     if (c.right) {
       EXPECT_GT(user, s["playerScore"][1]);
       EXPECT_GT(user, s["playerScore"][2]);
-      for (int pass = 0; pass < 200 && service.Requests() == 0; ++pass) {
+      for (int pass = 0; pass < 200 && Submissions() == 0; ++pass) {
         app->Web().Step();
         app->Web().Wait(20);
       }
     } else {
       EXPECT_EQ(user, 0);  // all of it lost
     }
-    EXPECT_EQ(service.Requests(), c.right ? 1 : 0);
+    EXPECT_EQ(Submissions(), c.right ? 1 : 0);
     service.Clear();
   }
 }
