@@ -85,7 +85,7 @@ class BankFolder {
   }
 
   std::filesystem::path CategoryFile(std::size_t index) const {
-    return temp.Path() / "categories" / ("0" + std::to_string(index + 1) + "-kategoria.txt");
+    return temp.Path() / "categories" / ("00" + std::to_string(index + 1) + "-kategoria.txt");
   }
   std::filesystem::path FinalFile() const { return temp.Path() / "final" / "01-rozmaitosci.txt"; }
 

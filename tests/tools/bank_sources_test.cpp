@@ -214,18 +214,30 @@ TEST(BankFolderRules, ACategoryNameIsUsedOnce) {
   folder.Load(diagnostics);
   ASSERT_EQ(diagnostics.size(), 1u);
   EXPECT_EQ(diagnostics[0].Text(), folder.CategoryFile(2).string() +
-                                       ":2: category 'Zwierzęta świata' is already named in 01-kategoria.txt");
+                                       ":2: category 'Zwierzęta świata' is already named in 001-kategoria.txt");
 }
 
 TEST(BankFolderRules, AMisnamedFileIsNeverSkippedSilently) {
-  for (const char* name : {"4-kategoria.txt", "04-Kategoria.txt", "04-kategoria.md", "04_kategoria.txt"}) {
+  struct MisnamedCase {
+    const char* folder;
+    const char* name;
+    const char* expected;
+  };
+  const MisnamedCase cases[] = {
+      {"categories", "4-kategoria.txt", "NNN-name.txt"},   {"categories", "04-kategoria.txt", "NNN-name.txt"},
+      {"categories", "0004-kategoria.txt", "NNN-name.txt"}, {"categories", "004-Kategoria.txt", "NNN-name.txt"},
+      {"categories", "004-kategoria.md", "NNN-name.txt"},  {"categories", "004_kategoria.txt", "NNN-name.txt"},
+      {"final", "002-sport.txt", "NN-name.txt"},           {"final", "2-sport.txt", "NN-name.txt"},
+  };
+  for (const auto& c : cases) {
     BankFolder folder;
-    bankfixture::WriteFile(folder.Path() / "categories" / name, bankfixture::Join(bankfixture::GoodCategory("Nowa")));
+    bankfixture::WriteFile(folder.Path() / c.folder / c.name, bankfixture::Join(bankfixture::GoodCategory("Nowa")));
     bank::Diagnostics diagnostics;
     folder.Load(diagnostics);
-    ASSERT_EQ(diagnostics.size(), 1u) << name;
-    EXPECT_EQ(diagnostics[0].file.filename(), name);
-    EXPECT_NE(diagnostics[0].message.find("NN-name.txt"), std::string::npos);
+    ASSERT_EQ(diagnostics.size(), 1u) << c.name;
+    EXPECT_EQ(diagnostics[0].file.filename(), c.name);
+    EXPECT_NE(diagnostics[0].message.find(std::string("expected a file named ") + c.expected), std::string::npos)
+        << diagnostics[0].Text();
   }
 }
 

@@ -12,20 +12,23 @@ namespace bank {
 namespace {
 
 // The source files of one subfolder, sorted by name; anything else in it is a fault, so that a
-// misnamed file is never silently left out of the bank.
-std::vector<std::filesystem::path> SourcesIn(const std::filesystem::path& folder, Diagnostics& diagnostics) {
+// misnamed file is never silently left out of the bank. Every name opens with the same number of
+// digits (`digits`), so that the name order is the number order.
+std::vector<std::filesystem::path> SourcesIn(const std::filesystem::path& folder, int digits,
+                                             Diagnostics& diagnostics) {
   std::vector<std::filesystem::path> files;
   std::error_code error;
   if (!std::filesystem::is_directory(folder, error)) {
     diagnostics.push_back({folder, 0, "no such folder"});
     return files;
   }
-  static const std::regex sourceName("[0-9]{2}-[a-z0-9]+(-[a-z0-9]+)*\\.txt");
+  const std::regex sourceName("[0-9]{" + std::to_string(digits) + "}-[a-z0-9]+(-[a-z0-9]+)*\\.txt");
+  const std::string expected = std::string(static_cast<std::size_t>(digits), 'N') + "-name.txt";
   for (const auto& item : std::filesystem::directory_iterator(folder)) {
     const std::string name = item.path().filename().string();
     if (name.starts_with(".")) continue;
     if (!item.is_regular_file() || !std::regex_match(name, sourceName))
-      diagnostics.push_back({item.path(), 0, "not a source: expected a file named NN-name.txt"});
+      diagnostics.push_back({item.path(), 0, "not a source: expected a file named " + expected});
     else
       files.push_back(item.path());
   }
@@ -50,7 +53,7 @@ Bank LoadBank(const std::filesystem::path& folder, Minimums minimums, Diagnostic
   std::size_t faultsBefore = diagnostics.size();
   const auto categoriesFolder = folder / "categories";
   std::map<std::string, const Category*> byName;
-  for (const auto& path : SourcesIn(categoriesFolder, diagnostics))
+  for (const auto& path : SourcesIn(categoriesFolder, 3, diagnostics))
     if (auto category = ParseCategoryFile(ReadSourceFile(path, diagnostics), diagnostics))
       bank.categories.push_back(std::move(*category));
   for (const Category& category : bank.categories) {
@@ -65,7 +68,7 @@ Bank LoadBank(const std::filesystem::path& folder, Minimums minimums, Diagnostic
   faultsBefore = diagnostics.size();
 
   const auto finalFolder = folder / "final";
-  for (const auto& path : SourcesIn(finalFolder, diagnostics))
+  for (const auto& path : SourcesIn(finalFolder, 2, diagnostics))
     for (auto& question : ParseFinalFile(ReadSourceFile(path, diagnostics), diagnostics))
       bank.finals.push_back(std::move(question));
   CheckCount(finalFolder, bank.finals.size(), minimums.finals, "final questions", faultsBefore,
