@@ -12,6 +12,7 @@
 
 #include "BankLoader.h"
 #include "TempFolder.h"
+#include "Utf8.h"
 
 namespace bankfixture {
 
@@ -28,34 +29,37 @@ inline std::string Join(const Lines& lines) {
   return text;
 }
 
+// The category's name, tagged onto each question and one answer per level, keeps the files of a
+// folder from repeating one another.
 inline Lines GoodCategory(const std::string& name) {
+  const std::string tag = " (" + name + ")";
   return {
-      "# Kategoria próbna",                   //  1
-      "category: " + name,                    //  2
-      "",                                     //  3
-      "level: 1",                             //  4
-      "question: Ile nóg ma pająk?",          //  5
-      "help: Pająki to nie owady.",           //  6
-      "A: Osiem",                             //  7
-      "B: Sześć",                             //  8
-      "C: Dziesięć",                          //  9
-      "D: Cztery",                            // 10
-      "",                                     // 11
-      "level: 2",                             // 12
-      "question: " + std::string(150, 'q'),   // 13: the longest question
-      "help: Źdźbło, żółć i gęślą jaźń.",     // 14
-      "A: Żółw",                              // 15
-      "B: żółw",                              // 16: differs from A by case only
-      "C: Ślimak",                            // 17
-      "D: Jeż",                               // 18
-      "",                                     // 19
-      "level: 3",                             // 20
-      "question: Który ptak nie lata?",       // 21
-      "help: Mieszka w Afryce.",              // 22
-      "A: Struś",                             // 23
-      "B: Wróbel",                            // 24
-      "C: Sikora",                            // 25
-      "D: Gil",                               // 26
+      "# Kategoria próbna",                                                      //  1
+      "category: " + name,                                                       //  2
+      "",                                                                        //  3
+      "level: 1",                                                                //  4
+      "question: Ile nóg ma pająk?" + tag,                                       //  5
+      "help: Pająki to nie owady.",                                              //  6
+      "A: Osiem",                                                                //  7
+      "B: Sześć",                                                                //  8
+      "C: Dziesięć",                                                             //  9
+      "D: Cztery" + tag,                                                         // 10
+      "",                                                                        // 11
+      "level: 2",                                                                // 12
+      "question: " + std::string(150 - bank::CharacterCount(tag), 'q') + tag,    // 13: the longest question
+      "help: Źdźbło, żółć i gęślą jaźń.",                                        // 14
+      "A: Żółw",                                                                 // 15
+      "B: żółw",                                                                 // 16: differs from A by case only
+      "C: Ślimak",                                                               // 17
+      "D: Jeż" + tag,                                                            // 18
+      "",                                                                        // 19
+      "level: 3",                                                                // 20
+      "question: Który ptak nie lata?" + tag,                                    // 21
+      "help: Mieszka w Afryce.",                                                 // 22
+      "A: Struś",                                                                // 23
+      "B: Wróbel",                                                               // 24
+      "C: Sikora",                                                               // 25
+      "D: Gil" + tag,                                                            // 26
   };
 }
 

@@ -64,7 +64,8 @@ TEST(BankDatabase, TheGoodFolderGivesTheShippedRows) {
                                       "3|1|Zwierzęta świata|3|0", "4|2|Przyroda|1|0", "5|2|Przyroda|2|0",
                                       "6|2|Przyroda|3|0", "7|3|Ptaki|1|0", "8|3|Ptaki|2|0", "9|3|Ptaki|3|0"}));
   EXPECT_EQ(Rows(file, "select Question, QuestionHelp, A, B, C, D from Questions where Id = 1"),
-            (std::vector<std::string>{"Ile nóg ma pająk?|Pająki to nie owady.|Osiem|Sześć|Dziesięć|Cztery"}));
+            (std::vector<std::string>{"Ile nóg ma pająk? (Zwierzęta świata)|Pająki to nie owady.|Osiem|Sześć|Dziesięć|"
+                                      "Cztery (Zwierzęta świata)"}));
   EXPECT_EQ(Rows(file, "select * from Final"),
             (std::vector<std::string>{
                 "1|Kto napisał „Pana Tadeusza”?|Adam Mickiewicz,Mickiewicz|Adam,Mickiewicz,Juliusz,Słowacki,Cyprian,"

@@ -1,10 +1,11 @@
 // The bank compiler's checks of the question sources.
 //
-//   Utf8              well-formed text and lengths in characters
+//   Utf8              well-formed text, lengths in characters, folded forms for comparing
 //   TileSpelling      composing an answer from tiles
 //   BrokenCategory    one broken line of a category file, refused at that line
 //   BrokenFinal       one broken line of a final file, refused at that line
 //   BankFolderRules   rules across files: names, order, counts
+//   Repeats           a question or a set of answers asked twice anywhere in the bank
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -39,6 +40,15 @@ TEST(Utf8, AcceptsWellFormedTextOnly) {
       {"latin-2 byte", "\xB1", false},
   };
   for (const auto& c : cases) EXPECT_EQ(bank::IsValidUtf8(c.text), c.valid) << c.name;
+}
+
+TEST(Utf8, FoldsCaseAndLeavesOutBlanksAndPunctuationForComparing) {
+  const std::pair<std::string, std::string> folds[] = {
+      {"Łódź", "łódź"}, {"ŻÓŁĆ GĘŚLĄ JAŹŃ", "żółć gęślą jaźń"}, {"Straße", "strasse"}, {"abc 1", "abc 1"}};
+  for (const auto& [text, folded] : folds) EXPECT_EQ(bank::FoldCase(text), folded) << text;
+  const std::pair<std::string, std::string> forms[] = {
+      {"Kto napisał „Lalkę”?", "ktonapisałlalkę"}, {"  ŁÓDŹ — 1945!", "łódź1945"}, {"...", ""}};
+  for (const auto& [text, form] : forms) EXPECT_EQ(bank::ComparableForm(text), form) << text;
 }
 
 TEST(Utf8, CountsCharactersNotBytes) {
@@ -146,6 +156,8 @@ TEST(BrokenFinal, IsRefusedAtTheBrokenLine) {
       {"the case of the tiles differs", [](Lines& l) { Set(l, 4, "answer: adam mickiewicz"); }, 5, "cannot be spelled"},
       {"only a later answer spellable", [](Lines& l) { Set(l, 4, "answer: Adam Bernard Mickiewicz,Mickiewicz"); }, 5,
        "'Adam Bernard Mickiewicz' cannot be spelled"},
+      {"a later answer the tiles cannot spell", [](Lines& l) { Set(l, 4, "answer: Mickiewicz,Adam B. Mickiewicz"); },
+       5, "'Adam B. Mickiewicz' cannot be spelled"},
       {"a question mark in a tile", [&](Lines& l) { Set(l, 5, "tiles: " + tiles + "Kochanowski?"); }, 5,
        "tile 12 'Kochanowski?' holds a question mark"},
       {"a question mark in an answer", [](Lines& l) { Set(l, 4, "answer: Adam Mickiewicz,Mickiewicz?"); }, 4,
@@ -207,14 +219,19 @@ TEST(BankFolderRules, TheGoodFolderLoadsInFileNameOrder) {
   EXPECT_EQ(loaded.finals[1].tilesCount, 13);
 }
 
-TEST(BankFolderRules, ACategoryNameIsUsedOnce) {
-  BankFolder folder;
-  folder.WriteCategory(2, bankfixture::GoodCategory(bankfixture::goodCategoryNames[0]));
-  bank::Diagnostics diagnostics;
-  folder.Load(diagnostics);
-  ASSERT_EQ(diagnostics.size(), 1u);
-  EXPECT_EQ(diagnostics[0].Text(), folder.CategoryFile(2).string() +
-                                       ":2: category 'Zwierzęta świata' is already named in 001-kategoria.txt");
+TEST(BankFolderRules, ACategoryNameIsUsedOnceIgnoringCase) {
+  const std::pair<std::string, std::string> names[] = {
+      {"Zwierzęta świata", "Zwierzęta świata"}, {"Zwierzęta świata", "ZWIERZĘTA ŚWIATA"}, {"Łódź", "łódź"}};
+  for (const auto& [first, second] : names) {
+    BankFolder folder;
+    folder.WriteCategory(0, bankfixture::GoodCategory(first));
+    folder.WriteCategory(2, bankfixture::GoodCategory(second));
+    bank::Diagnostics diagnostics;
+    folder.Load(diagnostics);
+    ASSERT_EQ(diagnostics.size(), 1u) << second;
+    EXPECT_EQ(diagnostics[0].Text(), folder.CategoryFile(2).string() + ":2: category '" + second +
+                                         "' is already named in 001-kategoria.txt");
+  }
 }
 
 TEST(BankFolderRules, AMisnamedFileIsNeverSkippedSilently) {
@@ -287,4 +304,68 @@ TEST(BankFolderRules, TheBankHoldsAtLeastTheMinimumCounts) {
   }
 }
 
+// One edit of the good folder that asks something twice, and where the repeat is reported.
+struct RepeatCase {
+  const char* name;
+  std::function<void(const BankFolder&)> edit;
+  bool inFinals;  // reported in the final file, else in the third category
+  int line;
+  std::string message;
+};
+
+TEST(Repeats, AreReportedAtTheLaterPlace) {
+  const auto category = [](const std::function<void(Lines&)>& edit) {
+    return [edit](const BankFolder& folder) {
+      Lines lines = bankfixture::GoodCategory(bankfixture::goodCategoryNames[2]);
+      edit(lines);
+      folder.WriteCategory(2, lines);
+    };
+  };
+  const auto finals = [](const std::function<void(Lines&)>& edit) {
+    return [edit](const BankFolder& folder) {
+      Lines lines = bankfixture::GoodFinals();
+      edit(lines);
+      folder.WriteFinals(lines);
+    };
+  };
+  const std::string mickiewiczTiles = bankfixture::GoodFinals()[4];
+  const RepeatCase cases[] = {
+      {"a board question in another category",
+       category([](Lines& l) { Set(l, 21, "question: Który ptak nie lata? (Przyroda)"); }), false, 21,
+       "the question repeats the one at 002-kategoria.txt:21"},
+      {"differing in case, blanks and punctuation only",
+       category([](Lines& l) { Set(l, 5, "question: ILE  NÓG ma pająk (zwierzęta świata)!"); }), false, 5,
+       "the question repeats the one at 001-kategoria.txt:5"},
+      {"a final asking a board question", finals([](Lines& l) { Set(l, 8, "question: Który ptak nie lata? (Ptaki)"); }),
+       true, 8, "the question repeats the one at 003-kategoria.txt:21"},
+      {"two finals asking the same", finals([](Lines& l) { Set(l, 8, "question: Kto napisał „Pana Tadeusza”"); }),
+       true, 8, "the question repeats the one at 01-rozmaitosci.txt:3"},
+      {"the same four answers in another order", category([](Lines& l) {
+         Set(l, 23, "A: Sikora");
+         Set(l, 25, "C: Struś");
+         Set(l, 26, "D: GIL (Przyroda)");
+       }),
+       false, 21, "the answers repeat those at 002-kategoria.txt:21"},
+      {"the same accepted answers in another order", finals([&](Lines& l) {
+         Set(l, 9, "answer: Mickiewicz,Adam Mickiewicz");
+         Set(l, 10, mickiewiczTiles);
+       }),
+       true, 8, "the answers repeat those at 01-rozmaitosci.txt:3"},
+  };
+  for (const auto& c : cases) {
+    BankFolder folder;
+    c.edit(folder);
+    const BrokenCase expected{c.name, nullptr, c.line, c.message};
+    ExpectOneFault(folder, c.inFinals ? folder.FinalFile() : folder.CategoryFile(2), expected);
+  }
+}
+
+TEST(Repeats, TheSameRightAnswerAmongOtherAnswersIsNoRepeat) {
+  BankFolder folder;  // every category's right answers are the same, each among its own decoys
+  bank::Diagnostics diagnostics;
+  folder.Load(diagnostics);
+  EXPECT_TRUE(diagnostics.empty()) << diagnostics[0].Text();
+}
+
 }  // namespace
+

@@ -6,7 +6,9 @@
 
 #include "CategoryFile.h"
 #include "FinalFile.h"
+#include "Repeats.h"
 #include "SourceFile.h"
+#include "Utf8.h"
 
 namespace bank {
 namespace {
@@ -56,8 +58,9 @@ Bank LoadBank(const std::filesystem::path& folder, Minimums minimums, Diagnostic
   for (const auto& path : SourcesIn(categoriesFolder, 3, diagnostics))
     if (auto category = ParseCategoryFile(ReadSourceFile(path, diagnostics), diagnostics))
       bank.categories.push_back(std::move(*category));
+  // Headers are told apart ignoring case, as a player tells them apart: "Łódź" and "łódź" are one.
   for (const Category& category : bank.categories) {
-    const auto [first, isNew] = byName.emplace(category.name, &category);
+    const auto [first, isNew] = byName.emplace(FoldCase(category.name), &category);
     if (!isNew)
       diagnostics.push_back({category.file, category.nameLine,
                              "category '" + category.name + "' is already named in " +
@@ -73,6 +76,8 @@ Bank LoadBank(const std::filesystem::path& folder, Minimums minimums, Diagnostic
       bank.finals.push_back(std::move(question));
   CheckCount(finalFolder, bank.finals.size(), minimums.finals, "final questions", faultsBefore,
              diagnostics);
+  // Repeats are looked for only in sound sources: a broken file leaves gaps that would mislead.
+  if (diagnostics.empty()) CheckRepeats(bank, diagnostics);
   return bank;
 }
 

@@ -26,7 +26,7 @@ bool ReadLevel(const SourceFile& file, const Block& block, int level, BoardQuest
         diagnostics.push_back(
             {file.path, e[answer].line, "'" + e[answer].key + ":' repeats the answer of '" + e[earlier].key + ":'"});
   }
-  question = {level, e[1].value, e[2].value, e[3].value, e[4].value, e[5].value, e[6].value};
+  question = {level, e[1].value, e[2].value, e[3].value, e[4].value, e[5].value, e[6].value, e[1].line};
   return true;
 }
 

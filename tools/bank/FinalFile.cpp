@@ -36,14 +36,16 @@ std::vector<std::string> ReadPieces(const SourceFile& file, const Entry& entry, 
   return pieces;
 }
 
-void CheckSpelling(const SourceFile& file, const Entry& tilesEntry, const std::string& answer,
+// Every accepted answer must be composable: one that is not could never be matched.
+void CheckSpelling(const SourceFile& file, const Entry& tilesEntry, const std::vector<std::string>& answers,
                    const std::vector<std::string>& tiles, Diagnostics& diagnostics) {
   std::vector<std::string> dealt;
   for (std::size_t t = 0; t < tiles.size() && t < dealtTileCount; ++t) dealt.push_back(WithoutBlanks(tiles[t]));
-  if (!IsSpellable(WithoutBlanks(answer), dealt))
-    diagnostics.push_back({file.path, tilesEntry.line,
-                           "the answer '" + answer + "' cannot be spelled from the first " +
-                               std::to_string(dealtTileCount) + " tiles, each used once"});
+  for (const std::string& answer : answers)
+    if (!IsSpellable(WithoutBlanks(answer), dealt))
+      diagnostics.push_back({file.path, tilesEntry.line,
+                             "the answer '" + answer + "' cannot be spelled from the first " +
+                                 std::to_string(dealtTileCount) + " tiles, each used once"});
 }
 
 }  // namespace
@@ -64,9 +66,10 @@ std::vector<FinalQuestion> ParseFinalFile(const SourceFile& file, Diagnostics& d
                              std::to_string(tiles.size()) + " tiles, at least " + std::to_string(dealtTileCount) +
                                  " needed"});
     if (diagnostics.size() != faultsBefore) continue;
-    CheckSpelling(file, e[3], answers.front(), tiles, diagnostics);
+    CheckSpelling(file, e[3], answers, tiles, diagnostics);
     if (diagnostics.size() != faultsBefore) continue;
-    questions.push_back({e[0].value, e[1].value, e[2].value, e[3].value, static_cast<int>(tiles.size())});
+    questions.push_back(
+        {e[0].value, e[1].value, e[2].value, e[3].value, static_cast<int>(tiles.size()), file.path, e[1].line});
   }
   return questions;
 }

@@ -18,6 +18,7 @@ struct BoardQuestion {
   std::string b;
   std::string c;
   std::string d;
+  int line = 0;  // of its `question:` line
 };
 
 struct Category {
@@ -33,6 +34,8 @@ struct FinalQuestion {
   std::string answer;  // accepted answers, comma-separated
   std::string tiles;   // tile texts, comma-separated
   int tilesCount = 0;
+  std::filesystem::path file;
+  int line = 0;  // of its `question:` line
 };
 
 struct Bank {

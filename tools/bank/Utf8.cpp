@@ -1,5 +1,8 @@
 #include "Utf8.h"
 
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
 namespace bank {
 
 bool IsValidUtf8(std::string_view text) {
@@ -41,6 +44,25 @@ std::size_t CharacterCount(std::string_view text) {
   for (char c : text)
     if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
   return count;
+}
+
+std::string FoldCase(std::string_view text) {
+  std::string folded;
+  icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())))
+      .foldCase()
+      .toUTF8String(folded);
+  return folded;
+}
+
+std::string ComparableForm(std::string_view text) {
+  const icu::UnicodeString folded =
+      icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size()))).foldCase();
+  icu::UnicodeString kept;
+  for (int32_t i = 0; i < folded.length(); i = folded.moveIndex32(i, 1))
+    if (const UChar32 c = folded.char32At(i); u_isalnum(c)) kept.append(c);
+  std::string form;
+  kept.toUTF8String(form);
+  return form;
 }
 
 }  // namespace bank
