@@ -1,5 +1,5 @@
-// The database upgrade at start on a full bank: 300 questions and 100 final questions, half of
-// them seen, carried into a shipped file of the same size. Goal: at most 50 ms.
+// The database upgrade at start on a full bank: 900 questions (300 categories) and 300 final
+// questions, half of them seen, carried into a shipped file of the same size. Goal: at most 50 ms.
 #include <benchmark/benchmark.h>
 
 #include "../tests/tools/UpgradeFiles.h"
@@ -16,16 +16,16 @@ void BM_DatabaseUpgrade(benchmark::State& state) {
   std::filesystem::create_directories(working.parent_path());
 
   upgradefiles::DatabaseContents shippedContents;
-  shippedContents.questionMarks = upgradefiles::EveryNth(300, 300);
-  shippedContents.finalMarks = upgradefiles::EveryNth(100, 100);
+  shippedContents.questionMarks = upgradefiles::EveryNth(900, 900);
+  shippedContents.finalMarks = upgradefiles::EveryNth(300, 300);
   upgradefiles::WriteDatabase(shipped, shippedContents);
-  upgradefiles::DatabaseContents oldSpec;
-  oldSpec.settings.Version = 1;
-  oldSpec.settings.User_name = "Anna";
-  oldSpec.questionMarks = upgradefiles::EveryNth(300, 2);
-  oldSpec.finalMarks = upgradefiles::EveryNth(100, 2);
-  oldSpec.tag = "old";
-  upgradefiles::WriteDatabase(old, oldSpec);
+  upgradefiles::DatabaseContents oldContents;
+  oldContents.settings.Version = 1;
+  oldContents.settings.User_name = "Anna";
+  oldContents.questionMarks = upgradefiles::EveryNth(900, 2);
+  oldContents.finalMarks = upgradefiles::EveryNth(300, 2);
+  oldContents.tag = "old";
+  upgradefiles::WriteDatabase(old, oldContents);
 
   for (auto _ : state) {
     state.PauseTiming();
