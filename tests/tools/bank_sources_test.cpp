@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 #include "BankFixture.h"
 #include "TileSpelling.h"
@@ -76,6 +77,26 @@ TEST(TileSpelling, ComposesFromTilesEachUsedOnce) {
       {"a tile must not overhang", "Ada", {"Adam"}, false},
   };
   for (const auto& c : cases) EXPECT_EQ(bank::IsSpellable(c.target, c.tiles), c.spellable) << c.name;
+}
+
+struct VariantCase {
+  const char* name;
+  std::string target;
+  std::vector<std::string> tiles;
+  std::optional<std::string> variant;
+};
+
+TEST(TileSpelling, FindsACompositionThatDiffersOnlyInLetterCase) {
+  const VariantCase cases[] = {
+      {"only the exact composition", "AdamMickiewicz", {"Adam", "Mickiewicz", "Jan"}, std::nullopt},
+      {"a capital where the answer has none", "Ojczyznapolszczyzna", {"Ojczyzna", "polszczyzna", "Polszczyzna"},
+       "OjczyznaPolszczyzna"},
+      {"a Polish capital letter", "żółw", {"żółw", "Żółw"}, "Żółw"},
+      {"a split that changes the case midway", "NowyJork", {"Nowy", "Jork", "NowyJ", "ORK"}, "NowyJORK"},
+      {"a longer tile in another case does not fit", "Kot", {"Kot", "KOTY"}, std::nullopt},
+      {"other words are no variant", "Kraków", {"Kraków", "Kraj", "ów"}, std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(bank::CaseVariant(c.target, c.tiles), c.variant) << c.name;
 }
 
 TEST(TileSpelling, RemovesEveryBlank) { EXPECT_EQ(bank::WithoutBlanks(" Jan  III Sobieski "), "JanIIISobieski"); }
@@ -156,6 +177,13 @@ TEST(BrokenFinal, IsRefusedAtTheBrokenLine) {
       {"the case of the tiles differs", [](Lines& l) { Set(l, 4, "answer: adam mickiewicz"); }, 5, "cannot be spelled"},
       {"only a later answer spellable", [](Lines& l) { Set(l, 4, "answer: Adam Bernard Mickiewicz,Mickiewicz"); }, 5,
        "'Adam Bernard Mickiewicz' cannot be spelled"},
+      {"a tile that spells the answer in another case",
+       [&](Lines& l) {
+         Set(l, 4, "answer: Adam Mickiewicz");
+         Set(l, 5, "tiles: " + tiles + "mickiewicz");
+       },
+       5,
+       "the tiles also spell 'Adammickiewicz', which differs from the answer 'Adam Mickiewicz' only in letter case"},
       {"a later answer the tiles cannot spell", [](Lines& l) { Set(l, 4, "answer: Mickiewicz,Adam B. Mickiewicz"); },
        5, "'Adam B. Mickiewicz' cannot be spelled"},
       {"a question mark in a tile", [&](Lines& l) { Set(l, 5, "tiles: " + tiles + "Kochanowski?"); }, 5,

@@ -36,16 +36,23 @@ std::vector<std::string> ReadPieces(const SourceFile& file, const Entry& entry, 
   return pieces;
 }
 
-// Every accepted answer must be composable: one that is not could never be matched.
+// Every accepted answer must be composable: one that is not could never be matched. Nor may the
+// tiles compose it in another letter case, a trap the player cannot see.
 void CheckSpelling(const SourceFile& file, const Entry& tilesEntry, const std::vector<std::string>& answers,
                    const std::vector<std::string>& tiles, Diagnostics& diagnostics) {
   std::vector<std::string> dealt;
   for (std::size_t t = 0; t < tiles.size() && t < dealtTileCount; ++t) dealt.push_back(WithoutBlanks(tiles[t]));
-  for (const std::string& answer : answers)
-    if (!IsSpellable(WithoutBlanks(answer), dealt))
+  for (const std::string& answer : answers) {
+    const std::string target = WithoutBlanks(answer);
+    if (!IsSpellable(target, dealt))
       diagnostics.push_back({file.path, tilesEntry.line,
                              "the answer '" + answer + "' cannot be spelled from the first " +
                                  std::to_string(dealtTileCount) + " tiles, each used once"});
+    else if (const auto variant = CaseVariant(target, dealt))
+      diagnostics.push_back({file.path, tilesEntry.line,
+                             "the tiles also spell '" + *variant + "', which differs from the answer '" + answer +
+                                 "' only in letter case and would be judged wrong"});
+  }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "Utf8.h"
+
 namespace bank {
 namespace {
 
@@ -31,6 +33,46 @@ class Speller {
   std::vector<bool> failed;
 };
 
+// Depth-first over the folded target, as Speller, remembering whether the tiles chosen so far
+// also spell the exact target's beginning; a composition that ends inexact is a case variant.
+class VariantFinder {
+ public:
+  VariantFinder(std::string_view target, const std::vector<std::string>& tiles)
+      : target(target), folded(FoldCase(target)), tiles(tiles) {
+    for (const auto& tile : tiles) foldedTiles.push_back(FoldCase(tile));
+    failed.assign(((folded.size() + 1) << tiles.size()) * 2, false);
+  }
+
+  std::optional<std::string> Find() {
+    if (From(0, 0, 0, true)) return variant;
+    return std::nullopt;
+  }
+
+ private:
+  bool From(std::size_t position, std::uint32_t used, std::size_t exactPosition, bool exact) {
+    if (position == folded.size()) return !exact || exactPosition != target.size();
+    const std::size_t state = (((position << tiles.size()) | used) << 1) | (exact ? 1 : 0);
+    if (failed[state]) return false;
+    for (std::size_t t = 0; t < tiles.size(); ++t) {
+      const std::string& tile = foldedTiles[t];
+      if ((used & (1u << t)) || tile.empty() || folded.compare(position, tile.size(), tile) != 0) continue;
+      const bool stillExact = exact && target.compare(exactPosition, tiles[t].size(), tiles[t]) == 0;
+      variant += tiles[t];
+      if (From(position + tile.size(), used | (1u << t), exactPosition + tiles[t].size(), stillExact)) return true;
+      variant.resize(variant.size() - tiles[t].size());
+    }
+    failed[state] = true;
+    return false;
+  }
+
+  std::string_view target;
+  std::string folded;
+  const std::vector<std::string>& tiles;
+  std::vector<std::string> foldedTiles;
+  std::vector<bool> failed;
+  std::string variant;
+};
+
 }  // namespace
 
 std::string WithoutBlanks(std::string_view text) {
@@ -42,6 +84,10 @@ std::string WithoutBlanks(std::string_view text) {
 
 bool IsSpellable(std::string_view target, const std::vector<std::string>& tiles) {
   return Speller(target, tiles).From(0, 0);
+}
+
+std::optional<std::string> CaseVariant(std::string_view target, const std::vector<std::string>& tiles) {
+  return VariantFinder(target, tiles).Find();
 }
 
 }  // namespace bank

@@ -1,5 +1,6 @@
 #pragma once
 // Whether a final answer can be composed from the dealt tiles, as the player composes it.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,5 +14,10 @@ std::string WithoutBlanks(std::string_view text);
 // in any order. Case-sensitive; tiles and target are taken as given (remove blanks first).
 // Meant for a dealt hand: the work grows as 2 to the number of tiles.
 bool IsSpellable(std::string_view target, const std::vector<std::string>& tiles);
+
+// A text the tiles compose (each at most once) that equals the target ignoring letter case but not
+// exactly, such as "OjczyznaPolszczyzna" for "Ojczyznapolszczyzna": the player would compose the
+// answer and be judged wrong, since answers are compared exactly. Nothing when there is none.
+std::optional<std::string> CaseVariant(std::string_view target, const std::vector<std::string>& tiles);
 
 }  // namespace bank
