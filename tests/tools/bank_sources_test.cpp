@@ -1,7 +1,7 @@
 // The bank compiler's checks of the question sources.
 //
 //   Utf8              well-formed text, lengths in characters, folded forms for comparing
-//   TileSpelling      composing an answer from tiles
+//   AnswerSpelling    composing an answer from tiles
 //   BrokenCategory    one broken line of a category file, refused at that line
 //   BrokenFinal       one broken line of a final file, refused at that line
 //   BankFolderRules   rules across files: names, order, counts
@@ -12,7 +12,7 @@
 #include <optional>
 
 #include "BankFixture.h"
-#include "TileSpelling.h"
+#include "AnswerSpelling.h"
 #include "Utf8.h"
 
 namespace {
@@ -65,7 +65,7 @@ struct SpellingCase {
   bool spellable;
 };
 
-TEST(TileSpelling, ComposesFromTilesEachUsedOnce) {
+TEST(AnswerSpelling, ComposesFromTilesEachUsedOnce) {
   const SpellingCase cases[] = {
       {"two tiles in order", "AdamMickiewicz", {"Adam", "Mickiewicz", "Jan"}, true},
       {"tiles in any order", "AdamMickiewicz", {"Mickiewicz", "Jan", "Adam"}, true},
@@ -86,7 +86,7 @@ struct VariantCase {
   std::optional<std::string> variant;
 };
 
-TEST(TileSpelling, FindsACompositionThatDiffersOnlyInLetterCase) {
+TEST(AnswerSpelling, FindsACompositionThatDiffersOnlyInLetterCase) {
   const VariantCase cases[] = {
       {"only the exact composition", "AdamMickiewicz", {"Adam", "Mickiewicz", "Jan"}, std::nullopt},
       {"a capital where the answer has none", "Ojczyznapolszczyzna", {"Ojczyzna", "polszczyzna", "Polszczyzna"},
@@ -99,7 +99,7 @@ TEST(TileSpelling, FindsACompositionThatDiffersOnlyInLetterCase) {
   for (const auto& c : cases) EXPECT_EQ(bank::CaseVariant(c.target, c.tiles), c.variant) << c.name;
 }
 
-TEST(TileSpelling, RemovesEveryBlank) { EXPECT_EQ(bank::WithoutBlanks(" Jan  III Sobieski "), "JanIIISobieski"); }
+TEST(AnswerSpelling, RemovesEveryBlank) { EXPECT_EQ(bank::WithoutBlanks(" Jan  III Sobieski "), "JanIIISobieski"); }
 
 // One edit of a good source and the single fault it must cause.
 struct BrokenCase {

@@ -1,7 +1,7 @@
 #include "FinalFile.h"
 
 #include "BlockShape.h"
-#include "TileSpelling.h"
+#include "AnswerSpelling.h"
 #include "Utf8.h"
 
 namespace bank {

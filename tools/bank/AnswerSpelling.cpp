@@ -1,4 +1,4 @@
-#include "TileSpelling.h"
+#include "AnswerSpelling.h"
 
 #include <cstdint>
 
