@@ -14,7 +14,7 @@ struct Minimums {
 
 // What the shipped bank must hold at least: enough categories that boards rarely repeat, and
 // one final question for every final round of a long run of play.
-inline constexpr Minimums shippedMinimums{80, 80};
+inline constexpr Minimums shippedMinimums{300, 300};
 
 // The bank; its contents are meaningful only when no diagnostic was added.
 Bank LoadBank(const std::filesystem::path& folder, Minimums minimums, Diagnostics& diagnostics);
