@@ -1,9 +1,11 @@
 // The store cases on the PostgreSQL store: one throwaway cluster for the test program, and a
 // database of its own for each test's folder (its URL kept in the folder, so that opening the
-// folder again reaches the same database).
+// folder again reaches the same database). Then what only a database server can do to a store:
+// drop its connections, or not be there.
+#include <pqxx/pqxx>
+
 #include <fstream>
 #include <mutex>
-#include <sstream>
 
 #include "PostgresCluster.h"
 #include "StoreCases.h"
@@ -11,14 +13,18 @@
 
 namespace {
 
-std::unique_ptr<server::Store> OpenPostgres(const std::filesystem::path& folder) {
+PostgresCluster& Cluster() {
   static PostgresCluster cluster;
+  return cluster;
+}
+
+std::unique_ptr<server::Store> OpenPostgres(const std::filesystem::path& folder) {
   static std::mutex mutex;
   const std::filesystem::path urlFile = folder / "postgresql-url";
   std::string url;
   {
     std::lock_guard lock(mutex);
-    if (!std::filesystem::exists(urlFile)) std::ofstream(urlFile) << cluster.CreateDatabase();
+    if (!std::filesystem::exists(urlFile)) std::ofstream(urlFile) << Cluster().CreateDatabase();
     std::ifstream(urlFile) >> url;
   }
   return std::make_unique<server::PostgresStore>(url);
@@ -26,5 +32,52 @@ std::unique_ptr<server::Store> OpenPostgres(const std::filesystem::path& folder)
 
 INSTANTIATE_TEST_SUITE_P(Postgres, StoreCases, testing::Values(StoreKind{"Postgres", OpenPostgres}),
                          [](const auto& info) { return info.param.name; });
+
+const server::Profile ala{"1", "Ala", "ala", "", "k", "3"};
+
+TEST(PostgresStore, AConnectionTheServerDropsCostsOneOperationNotTheStore) {
+  const std::string url = Cluster().CreateDatabase();
+  server::PostgresStore store(url);
+  ASSERT_EQ(store.Register(ala), server::RegisterOutcome::Registered);
+
+  pqxx::connection admin(url);
+  pqxx::nontransaction(admin).exec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                   "WHERE datname = current_database() AND pid <> pg_backend_pid()");
+
+  EXPECT_THROW(store.FindProfile("1"), server::StoreError);  // on the pooled connection, now dead
+  EXPECT_EQ(store.FindProfile("1"), ala);                    // on a fresh one
+}
+
+// The password of postgresql://USER:PASSWORD@HOST..., or "" when the URL has none.
+std::string PasswordOf(const std::string& url) {
+  const std::size_t at = url.find('@'), scheme = url.find("://");
+  if (at == std::string::npos || scheme == std::string::npos) return "";
+  const std::size_t colon = url.find(':', scheme + 3);
+  return colon < at ? url.substr(colon + 1, at - colon - 1) : "";
+}
+
+TEST(PostgresStore, ADatabaseThatCannotBeReachedIsAClearError) {
+  struct Case {
+    const char* what;
+    std::string url;
+  };
+  const Case cases[] = {
+      {"no such database", Cluster().Url("missing")},
+      {"a wrong password", "postgresql://teleturniej:wrong@127.0.0.1:" + std::to_string(Cluster().Port()) + "/postgres"},
+      {"nobody listening", "postgresql://teleturniej@127.0.0.1:1/postgres?connect_timeout=5"},
+      {"not a URL libpq takes", "postgresql://[nonsense"},
+  };
+  for (const Case& c : cases) {
+    try {
+      server::PostgresStore store(c.url);
+      ADD_FAILURE() << c.what << ": opened";
+    } catch (const server::StoreError& error) {
+      const std::string password = PasswordOf(c.url);
+      if (!password.empty()) {
+        EXPECT_EQ(std::string(error.what()).find(password), std::string::npos) << c.what << ": " << error.what();
+      }
+    }
+  }
+}
 
 }  // namespace
