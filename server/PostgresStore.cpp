@@ -76,6 +76,22 @@ constexpr Statement statements[] = {
         LIMIT $2)sql"},
 };
 
+// The password of postgresql://USER:PASSWORD@HOST..., as written in the URL; "" when none.
+std::string PasswordIn(const std::string& url) {
+  const std::size_t scheme = url.find("://");
+  if (scheme == std::string::npos) return "";
+  const std::size_t at = url.find('@', scheme + 3);
+  const std::size_t colon = url.find(':', scheme + 3);
+  return at != std::string::npos && colon < at ? url.substr(colon + 1, at - colon - 1) : "";
+}
+
+// libpq quotes a URL it cannot parse whole, so its messages pass through here first.
+std::string Redacted(std::string message, const std::string& password) {
+  if (password.empty()) return message;
+  for (std::size_t at; (at = message.find(password)) != std::string::npos;) message.replace(at, password.size(), "***");
+  return message;
+}
+
 template <typename Transaction>
 std::optional<Profile> ReadProfile(Transaction& transaction, const std::string& id) {
   const pqxx::result rows = transaction.exec_prepared("find_profile", id);
@@ -135,7 +151,7 @@ auto PostgresStore::WithConnection(Work work) {
     Lease lease(*this);
     return work(*lease);
   } catch (const pqxx::failure& failure) {
-    throw StoreError(std::string("postgresql: ") + failure.what());
+    throw StoreError("postgresql: " + Redacted(failure.what(), PasswordIn(url)));
   }
 }
 

@@ -48,34 +48,25 @@ TEST(PostgresStore, AConnectionTheServerDropsCostsOneOperationNotTheStore) {
   EXPECT_EQ(store.FindProfile("1"), ala);                    // on a fresh one
 }
 
-// The password of postgresql://USER:PASSWORD@HOST..., or "" when the URL has none.
-std::string PasswordOf(const std::string& url) {
-  const std::size_t at = url.find('@'), scheme = url.find("://");
-  if (at == std::string::npos || scheme == std::string::npos) return "";
-  const std::size_t colon = url.find(':', scheme + 3);
-  return colon < at ? url.substr(colon + 1, at - colon - 1) : "";
-}
-
 TEST(PostgresStore, ADatabaseThatCannotBeReachedIsAClearError) {
   struct Case {
     const char* what;
     std::string url;
+    std::string password;  // what the message must not show
   };
+  const std::string port = std::to_string(Cluster().Port());
   const Case cases[] = {
-      {"no such database", Cluster().Url("missing")},
-      {"a wrong password", "postgresql://teleturniej:wrong@127.0.0.1:" + std::to_string(Cluster().Port()) + "/postgres"},
-      {"nobody listening", "postgresql://teleturniej@127.0.0.1:1/postgres?connect_timeout=5"},
-      {"not a URL libpq takes", "postgresql://[nonsense"},
+      {"no such database", Cluster().Url("missing"), Cluster().Password()},
+      {"a wrong password", "postgresql://teleturniej:Wr0ngPass@127.0.0.1:" + port + "/postgres", "Wr0ngPass"},
+      {"nobody listening", "postgresql://teleturniej:Wr0ngPass@127.0.0.1:1/postgres?connect_timeout=5", "Wr0ngPass"},
+      {"not a URL libpq takes", "postgresql://teleturniej:Wr0ngPass@[nonsense", "Wr0ngPass"},
   };
   for (const Case& c : cases) {
     try {
       server::PostgresStore store(c.url);
       ADD_FAILURE() << c.what << ": opened";
     } catch (const server::StoreError& error) {
-      const std::string password = PasswordOf(c.url);
-      if (!password.empty()) {
-        EXPECT_EQ(std::string(error.what()).find(password), std::string::npos) << c.what << ": " << error.what();
-      }
+      EXPECT_EQ(std::string(error.what()).find(c.password), std::string::npos) << c.what << ": " << error.what();
     }
   }
 }

@@ -73,6 +73,8 @@ class PostgresCluster {
   }
 
   int Port() const { return port; }
+  // The role's password, which nothing the service prints may hold.
+  const std::string& Password() const { return password; }
 
  private:
   struct Owner {
