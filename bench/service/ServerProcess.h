@@ -3,6 +3,7 @@
 // ready once it prints "listening on https://HOST:PORT", measured through /proc while it runs,
 // asked by a signal for a line (the service tells what holds its memory on SIGUSR1), and stopped
 // with SIGTERM.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,7 +23,7 @@ class ServerProcess {
  public:
   explicit ServerProcess(const std::vector<std::string>& command) {
     int fds[2];
-    if (pipe(fds) != 0) throw std::runtime_error("pipe");
+    if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");  // no other child inherits it
     pid = fork();
     if (pid == 0) {
       dup2(fds[1], STDOUT_FILENO);
