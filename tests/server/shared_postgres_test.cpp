@@ -1,6 +1,7 @@
 // A deployment of two service processes on one PostgreSQL database: each sees what the other
 // wrote (profiles, names taken, scores, replays), writers on both at once lose nothing of a
-// player's total, and neither prints the database's password.
+// player's total, and neither prints the database's password. A process killed right after an
+// `ok` leaves every accepted score to the one started after it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -72,6 +73,25 @@ TEST(SharedPostgres, TwoServiceProcessesOnOneDatabaseSeeEachOthersWrites) {
 
   for (const ScoreServiceProcess* service : {&a, &b})
     for (const std::string& line : service->Lines()) EXPECT_EQ(line.find(cluster.Password()), std::string::npos) << line;
+}
+
+TEST(SharedPostgres, AKillRightAfterOkLosesNoAcceptedScore) {
+  PostgresCluster cluster;
+  const std::vector<std::string> arguments = {"--store", cluster.CreateDatabase(), "--clock", std::to_string(clockStart)};
+  constexpr int games = 12;
+  {
+    ScoreServiceProcess service(arguments);
+    auto client = server_testing::Client(service.Port(), service.CaFile());
+    for (int i = 0; i < games; ++i) {
+      const Game game = GameOf("5", "Ewa", 500, clockStart - 600 - i);
+      ASSERT_EQ(PostForm(*client, server_testing::saveScore, SignedScoreForm(game)).second, ok);
+    }
+    service.Kill();
+  }
+  ScoreServiceProcess restarted(arguments);
+  auto client = server_testing::Client(restarted.Port(), restarted.CaFile());
+  EXPECT_EQ(Get(*client, Ranking("m")).second,
+            R"({"msg":"ok","scores":[{"avatar":"3","gender":"k","rank":1,"score":6000,"username":"Ewa"}]})");
 }
 
 }  // namespace
