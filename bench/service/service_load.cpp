@@ -66,7 +66,8 @@ int Serve(const std::string& store, const std::string& cert, const std::string& 
   server::ScoreService service(*opened, clock, settings);
   server::ServerLimits limits;
   limits.requestsPerSecond = limits.requestBurst = 1e12;
-  server::ScoreServer http(service, clock, cert, key, [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }, limits);
+  const auto log = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
+  server::ScoreServer http(service, clock, cert, key, log, limits);
   const int port = http.Bind("127.0.0.1", 0);
   std::printf("listening on https://127.0.0.1:%d\n", port);
   std::fflush(stdout);

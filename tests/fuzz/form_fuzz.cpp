@@ -49,7 +49,8 @@ std::string Encode(std::string_view text) {
 void CheckRoundTrip(const server::DecodedForm& form) {
   if (form.malformed) return;
   std::string body;
-  for (const server::FormField& field : form.fields) body += (body.empty() ? "" : "&") + Encode(field.name) + "=" + Encode(field.value);
+  for (const server::FormField& field : form.fields)
+    body += (body.empty() ? "" : "&") + Encode(field.name) + "=" + Encode(field.value);
   const server::DecodedForm again = server::DecodeForm(body);
   Require(!again.malformed && again.fields.size() == form.fields.size(), "a form encoded again decodes alike");
   for (std::size_t i = 0; i < form.fields.size(); ++i)
