@@ -120,19 +120,24 @@ class PostgresConnection {
 class PostgresStore::Lease {
  public:
   explicit Lease(PostgresStore& store) : store(store) {
-    {
-      std::lock_guard lock(store.poolMutex);
-      if (!store.idle.empty()) {
-        connection = std::move(store.idle.back());
-        store.idle.pop_back();
-      }
+    std::unique_lock lock(store.poolMutex);
+    store.returned.wait(lock, [&] { return !store.idle.empty() || store.open < store.maxConnections; });
+    if (!store.idle.empty()) {
+      connection = std::move(store.idle.back());
+      store.idle.pop_back();
+      return;
     }
-    if (!connection) connection = std::make_unique<PostgresConnection>(store.url);
+    ++store.open;  // its place is held while it connects, outside the lock
+    lock.unlock();
+    try {
+      connection = std::make_unique<PostgresConnection>(store.url);
+    } catch (...) {
+      Give(nullptr);
+      throw;
+    }
   }
   ~Lease() {
-    if (!connection->connection.is_open()) return;
-    std::lock_guard lock(store.poolMutex);
-    store.idle.push_back(std::move(connection));
+    if (connection) Give(connection->connection.is_open() ? std::move(connection) : nullptr);
   }
   Lease(const Lease&) = delete;
   Lease& operator=(const Lease&) = delete;
@@ -140,6 +145,19 @@ class PostgresStore::Lease {
   pqxx::connection& operator*() const { return connection->connection; }
 
  private:
+  // Back to the pool, or its place freed when there is none to give back.
+  void Give(std::unique_ptr<PostgresConnection> back) {
+    {
+      std::lock_guard lock(store.poolMutex);
+      if (back) {
+        store.idle.push_back(std::move(back));
+      } else {
+        --store.open;
+      }
+    }
+    store.returned.notify_one();
+  }
+
   PostgresStore& store;
   std::unique_ptr<PostgresConnection> connection;
 };
@@ -155,7 +173,7 @@ auto PostgresStore::WithConnection(Work work) {
   }
 }
 
-PostgresStore::PostgresStore(std::string url) : url(std::move(url)) {
+PostgresStore::PostgresStore(std::string url, int maxConnections) : url(std::move(url)), maxConnections(maxConnections) {
   WithConnection([](pqxx::connection& connection) {
     pqxx::work transaction(connection);
     transaction.exec_params("SELECT pg_advisory_xact_lock($1)", schemaLock);

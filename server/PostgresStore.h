@@ -2,7 +2,9 @@
 // The score service's store for a deployment: one PostgreSQL database that several service
 // processes share. Same schema and behaviour as the SQLite store; every statement prepared with
 // its values bound, every operation one transaction. Connections come from a small pool, one per
-// thread at work; one that breaks is dropped, and the next operation opens a fresh one.
+// thread at work and at most `maxConnections`, beyond which an operation waits for one to come
+// back; one that breaks is dropped, and the next operation opens a fresh one.
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -19,7 +21,9 @@ class PostgresStore final : public Store {
   // `url` is a libpq connection URL, postgresql://USER[:PASSWORD]@HOST[:PORT]/DATABASE; without
   // a password libpq takes it from ~/.pgpass or PGPASSFILE, which keeps it off the command line.
   // Makes the schema when missing. Throws StoreError when the database cannot be reached.
-  explicit PostgresStore(std::string url);
+  // Each process holds at most `maxConnections`, so that PostgreSQL's own limit (100 by
+  // default) serves several service processes.
+  explicit PostgresStore(std::string url, int maxConnections = 16);
   ~PostgresStore() override;
 
   RegisterOutcome Register(const Profile& profile) override;
@@ -34,8 +38,11 @@ class PostgresStore final : public Store {
   auto WithConnection(Work work);
 
   std::string url;
+  int maxConnections;
   std::mutex poolMutex;
+  std::condition_variable returned;
   std::vector<std::unique_ptr<PostgresConnection>> idle;
+  int open = 0;  // idle or leased
 };
 
 }  // namespace server

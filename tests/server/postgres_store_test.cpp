@@ -1,11 +1,13 @@
 // The store cases on the PostgreSQL store: one throwaway cluster for the test program, and a
 // database of its own for each test's folder (its URL kept in the folder, so that opening the
 // folder again reaches the same database). Then what only a database server can do to a store:
-// drop its connections, or not be there.
+// drop its connections, run short of them, or not be there.
 #include <pqxx/pqxx>
 
 #include <fstream>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 #include "PostgresCluster.h"
 #include "StoreCases.h"
@@ -46,6 +48,25 @@ TEST(PostgresStore, AConnectionTheServerDropsCostsOneOperationNotTheStore) {
 
   EXPECT_THROW(store.FindProfile("1"), server::StoreError);  // on the pooled connection, now dead
   EXPECT_EQ(store.FindProfile("1"), ala);                    // on a fresh one
+}
+
+TEST(PostgresStore, ManyThreadsAtOnceShareAtMostItsConnections) {
+  const std::string url = Cluster().CreateDatabase();
+  constexpr int most = 3;
+  server::PostgresStore store(url, most);
+  ASSERT_EQ(store.Register(ala), server::RegisterOutcome::Registered);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 24; ++t)
+    threads.emplace_back([&store] {
+      for (int i = 0; i < 10; ++i) EXPECT_EQ(store.FindProfile("1"), ala);
+    });
+  for (std::thread& thread : threads) thread.join();
+
+  pqxx::connection admin(url);
+  const auto held = pqxx::nontransaction(admin).exec(
+      "SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid()");
+  EXPECT_GE(held[0][0].as<int>(), 1);
+  EXPECT_LE(held[0][0].as<int>(), most);
 }
 
 TEST(PostgresStore, ADatabaseThatCannotBeReachedIsAClearError) {
