@@ -88,7 +88,9 @@ std::string PasswordIn(const std::string& url) {
 // libpq quotes a URL it cannot parse whole, so its messages pass through here first.
 std::string Redacted(std::string message, const std::string& password) {
   if (password.empty()) return message;
-  for (std::size_t at; (at = message.find(password)) != std::string::npos;) message.replace(at, password.size(), "***");
+  const std::string mask = "***";
+  for (std::size_t at = 0; (at = message.find(password, at)) != std::string::npos; at += mask.size())
+    message.replace(at, password.size(), mask);
   return message;
 }
 

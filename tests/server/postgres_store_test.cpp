@@ -81,6 +81,7 @@ TEST(PostgresStore, ADatabaseThatCannotBeReachedIsAClearError) {
       {"a wrong password", "postgresql://teleturniej:Wr0ngPass@127.0.0.1:" + port + "/postgres", "Wr0ngPass"},
       {"nobody listening", "postgresql://teleturniej:Wr0ngPass@127.0.0.1:1/postgres?connect_timeout=5", "Wr0ngPass"},
       {"not a URL libpq takes", "postgresql://teleturniej:Wr0ngPass@[nonsense", "Wr0ngPass"},
+      {"a password of the mask's letter", "postgresql://teleturniej:*@[nonsense", "teleturniej:*@"},
   };
   for (const Case& c : cases) {
     try {
