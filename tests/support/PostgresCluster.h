@@ -3,10 +3,12 @@
 // fresh temp folder and start it on a free loopback port; it is stopped and removed with the
 // object. The server refuses to run as root, so as root every program runs as the system's
 // "postgres" user, who then owns the folder. The one role has a random password, so the URLs
-// carry a login as a deployment's would.
+// carry a login as a deployment's would. A watchdog process stops and removes the cluster when
+// the object goes, and also when the test's process dies without a word (a crash, a kill, a
+// sanitizer's exit), so that no server outlives its test.
 //
 //   Url, CreateDatabase   what a test uses
-//   start and stop        initdb, pg_ctl on a port picked by the system
+//   start and stop        initdb, pg_ctl on a port picked by the system, the watchdog
 //   Run                   one program to its end, as the cluster's owner, output to a log
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -42,14 +44,14 @@ class PostgresCluster {
     const std::filesystem::path passwordFile = WriteSecret("password", password + "\n");
     Run({bin / "initdb", "--pgdata=" + Data().string(), "--username=" + role, "--pwfile=" + passwordFile.string(),
          "--auth=scram-sha-256", "--encoding=UTF8", "--no-locale", "--no-sync"});
+    StartWatchdog();  // first, so that even a start that fails halfway is cleaned up
     Start();
   }
 
+  // The watchdog hears the end of its pipe, stops the server and removes the folder.
   ~PostgresCluster() {
-    try {
-      Run({bin / "pg_ctl", "--pgdata=" + Data().string(), "--mode=immediate", "--wait", "stop"});
-    } catch (...) {
-      // a destructor must not throw; the folder goes in any case
+    close(watchdogPipe);
+    while (waitpid(watchdog, nullptr, 0) < 0 && errno == EINTR) {
     }
   }
 
@@ -99,6 +101,30 @@ class PostgresCluster {
         if (attempt == 4) throw;
       }
     }
+  }
+
+  // A shell of the cluster's owner, in a session of its own (an interrupt of the test's terminal
+  // does not reach it), that waits for the end of a pipe whose other end only this process
+  // holds: it ends when the object goes or the process dies, however it dies.
+  void StartWatchdog() {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("no pipe for the cluster's watchdog");
+    const std::string pgCtl = (bin / "pg_ctl").string(), data = Data().string(), path = folder.Path().string();
+    const char* argv[] = {"sh", "-c", "read _; \"$0\" --pgdata=\"$1\" --mode=immediate --wait stop >/dev/null 2>&1; rm -rf \"$2\"",
+                          pgCtl.c_str(), data.c_str(), path.c_str(), nullptr};
+    const char* envp[] = {"PATH=/usr/bin:/bin", "LC_ALL=C", nullptr};
+    watchdog = fork();
+    if (watchdog == 0) {
+      // Only calls that are safe after fork until exec.
+      dup2(fds[0], STDIN_FILENO);
+      setsid();
+      if (owner && (setgroups(0, nullptr) != 0 || setgid(owner->gid) != 0 || setuid(owner->uid) != 0)) _exit(126);
+      execve("/bin/sh", const_cast<char**>(argv), const_cast<char**>(envp));
+      _exit(127);
+    }
+    close(fds[0]);
+    watchdogPipe = fds[1];
+    if (watchdog < 0) throw std::runtime_error("cannot start the cluster's watchdog");
   }
 
   // The newest installed server's programs: /usr/lib/postgresql/VERSION/bin.
@@ -207,4 +233,6 @@ class PostgresCluster {
   std::optional<Owner> owner;
   int port = 0;
   int databases = 0;
+  pid_t watchdog = -1;
+  int watchdogPipe = -1;
 };
