@@ -51,8 +51,10 @@ class PostgresCluster {
   // The watchdog hears the end of its pipe, stops the server and removes the folder.
   ~PostgresCluster() {
     close(watchdogPipe);
-    while (waitpid(watchdog, nullptr, 0) < 0 && errno == EINTR) {
-    }
+    char ignored;
+    for (ssize_t n; (n = read(watchdogDone, &ignored, 1)) != 0;)
+      if (n < 0 && errno != EINTR) break;
+    close(watchdogDone);
   }
 
   PostgresCluster(const PostgresCluster&) = delete;
@@ -103,28 +105,38 @@ class PostgresCluster {
     }
   }
 
-  // A shell of the cluster's owner, in a session of its own (an interrupt of the test's terminal
-  // does not reach it), that waits for the end of a pipe whose other end only this process
-  // holds: it ends when the object goes or the process dies, however it dies.
+  // A shell of the cluster's owner that waits for the end of a pipe whose other end only this
+  // process holds: it ends when the object goes or the process dies, however it dies. It is an
+  // orphan in a session of its own (forked twice), so neither an interrupt of the terminal nor
+  // a test runner that ends a timed-out test with all its descendants takes it along; its
+  // output pipe closes when it has done its work.
   void StartWatchdog() {
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("no pipe for the cluster's watchdog");
+    int in[2], out[2];
+    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0)
+      throw std::runtime_error("no pipe for the cluster's watchdog");
     const std::string pgCtl = (bin / "pg_ctl").string(), data = Data().string(), path = folder.Path().string();
-    const char* argv[] = {"sh", "-c", "read _; \"$0\" --pgdata=\"$1\" --mode=immediate --wait stop >/dev/null 2>&1; rm -rf \"$2\"",
+    const char* argv[] = {"sh", "-c",
+                          "read _; \"$0\" --pgdata=\"$1\" --mode=immediate --wait stop >/dev/null 2>&1; rm -rf \"$2\"",
                           pgCtl.c_str(), data.c_str(), path.c_str(), nullptr};
     const char* envp[] = {"PATH=/usr/bin:/bin", "LC_ALL=C", nullptr};
-    watchdog = fork();
-    if (watchdog == 0) {
+    const pid_t middle = fork();
+    if (middle == 0) {
       // Only calls that are safe after fork until exec.
-      dup2(fds[0], STDIN_FILENO);
+      if (fork() != 0) _exit(0);
+      dup2(in[0], STDIN_FILENO);
+      dup2(out[1], STDOUT_FILENO);
       setsid();
       if (owner && (setgroups(0, nullptr) != 0 || setgid(owner->gid) != 0 || setuid(owner->uid) != 0)) _exit(126);
       execve("/bin/sh", const_cast<char**>(argv), const_cast<char**>(envp));
       _exit(127);
     }
-    close(fds[0]);
-    watchdogPipe = fds[1];
-    if (watchdog < 0) throw std::runtime_error("cannot start the cluster's watchdog");
+    close(in[0]);
+    close(out[1]);
+    watchdogPipe = in[1];
+    watchdogDone = out[0];
+    if (middle < 0) throw std::runtime_error("cannot start the cluster's watchdog");
+    while (waitpid(middle, nullptr, 0) < 0 && errno == EINTR) {
+    }
   }
 
   // The newest installed server's programs: /usr/lib/postgresql/VERSION/bin.
@@ -233,6 +245,6 @@ class PostgresCluster {
   std::optional<Owner> owner;
   int port = 0;
   int databases = 0;
-  pid_t watchdog = -1;
-  int watchdogPipe = -1;
+  int watchdogPipe = -1;  // its end tells the watchdog to clean up
+  int watchdogDone = -1;  // ends when the watchdog has done its work
 };
