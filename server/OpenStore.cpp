@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "server/PostgresStore.h"
 #include "server/SqliteStore.h"
 
 namespace server {
@@ -12,6 +13,8 @@ std::unique_ptr<Store> OpenStore(const std::string& url) {
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
     return std::make_unique<SqliteStore>(file);
   }
+  // Both schemes libpq takes; the URL goes to it whole (host, port, options, the password).
+  if (url.starts_with("postgresql://") || url.starts_with("postgres://")) return std::make_unique<PostgresStore>(url);
   throw StoreError("this build has no store for " + url.substr(0, url.find(':')));
 }
 

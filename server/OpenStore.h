@@ -7,7 +7,7 @@
 
 namespace server {
 
-// "sqlite:PATH" (its folder made when missing). Throws StoreError for a store it cannot open.
+// "sqlite:PATH" (its folder made when missing) or "postgresql://..." (a libpq URL). Throws StoreError for a store it cannot open.
 std::unique_ptr<Store> OpenStore(const std::string& url);
 
 }  // namespace server

@@ -10,6 +10,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <exception>
 #include <string_view>
 #include <unordered_map>
 #include <variant>
@@ -254,11 +255,10 @@ std::optional<Profile> SqliteStore::FindProfile(const std::string& id) {
   return ReadProfile(*lease, id);
 }
 
-RecordOutcome SqliteStore::Record(const Submission& s, const Profile& profile) {
-  Lease lease(*this);
-  SqliteConnection& db = *lease;
-  std::lock_guard writing(writeMutex);
-  Transaction transaction(db);
+namespace {
+
+// One submission inside the open transaction.
+RecordOutcome RecordOne(SqliteConnection& db, const Submission& s, const Profile& profile) {
   if (!ReadProfile(db, s.profileId)) {
     Profile fromForm = profile;
     fromForm.id = s.profileId;
@@ -279,8 +279,72 @@ RecordOutcome SqliteStore::Record(const Submission& s, const Profile& profile) {
           reached_seq = CASE WHEN excluded.total = 0 THEN reached_seq ELSE excluded.reached_seq END)sql",
                             {period, s.profileId, std::int64_t{s.score}, seq})
         .Step();
-  transaction.Commit();
   return RecordOutcome::Recorded;
+}
+
+}  // namespace
+
+struct SqliteStore::PendingRecord {
+  PendingRecord(const Submission& submission, const Profile& profile) : submission(submission), profile(profile) {}
+
+  const Submission& submission;
+  const Profile& profile;
+  RecordOutcome outcome = RecordOutcome::Recorded;
+  std::exception_ptr error;
+  bool done = false;
+};
+
+// Group commit: a submission that comes while a commit is under way waits for it; then the
+// first of those waiting writes them all in one transaction, each under a savepoint of its own
+// (a replay undoes only itself), and one sync of the disk answers them all. Every reply still
+// waits for the commit that holds its submission.
+RecordOutcome SqliteStore::Record(const Submission& s, const Profile& profile) {
+  PendingRecord mine{s, profile};
+  std::unique_lock lock(queueMutex);
+  queue.push_back(&mine);
+  while (!mine.done) {
+    if (committing) {
+      committed.wait(lock);
+      continue;
+    }
+    committing = true;
+    std::vector<PendingRecord*> batch;
+    batch.swap(queue);
+    lock.unlock();
+    RecordTogether(batch);
+    lock.lock();
+    for (PendingRecord* pending : batch) pending->done = true;
+    committing = false;
+    committed.notify_all();
+  }
+  if (mine.error) std::rethrow_exception(mine.error);
+  return mine.outcome;
+}
+
+void SqliteStore::RecordTogether(const std::vector<PendingRecord*>& batch) {
+  try {
+    Lease lease(*this);
+    SqliteConnection& db = *lease;
+    std::lock_guard writing(writeMutex);
+    Transaction transaction(db);
+    for (PendingRecord* pending : batch) {
+      db.Execute("SAVEPOINT submission");
+      try {
+        pending->outcome = RecordOne(db, pending->submission, pending->profile);
+      } catch (...) {
+        pending->error = std::current_exception();
+      }
+      db.Execute(pending->outcome == RecordOutcome::Recorded && !pending->error
+                     ? "RELEASE submission"
+                     : "ROLLBACK TO submission; RELEASE submission");
+    }
+    transaction.Commit();
+  } catch (...) {
+    // Nothing of the batch was kept: each of them hears why. Nothing escapes, so that the
+    // waiting writers are always woken.
+    for (PendingRecord* pending : batch)
+      if (!pending->error) pending->error = std::current_exception();
+  }
 }
 
 std::vector<RankingEntry> SqliteStore::Ranking(const std::string& period, int limit) {

@@ -2,6 +2,8 @@
 // The score service's default store: one SQLite file in WAL mode, written by one transaction per
 // operation with bound values only. Connections come from a small pool, one per thread at work,
 // so that rankings read side by side while writers take turns (busy time-out, never an error).
+// Submissions that arrive together share one commit, and so one sync of the disk (Record).
+#include <condition_variable>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -27,6 +29,9 @@ class SqliteStore final : public Store {
  private:
   // A connection of the pool for the length of one operation.
   class Lease;
+  // A submission waiting for its commit.
+  struct PendingRecord;
+  void RecordTogether(const std::vector<PendingRecord*>& batch);
 
   std::filesystem::path file;
   std::mutex poolMutex;
@@ -35,6 +40,10 @@ class SqliteStore final : public Store {
   // covers the writers of other processes.
   std::mutex writeMutex;
   std::vector<std::unique_ptr<SqliteConnection>> idle;
+  std::mutex queueMutex;
+  std::condition_variable committed;
+  std::vector<PendingRecord*> queue;  // submissions for the next commit
+  bool committing = false;
 };
 
 }  // namespace server

@@ -1,0 +1,48 @@
+#pragma once
+// The score service's store for a deployment: one PostgreSQL database that several service
+// processes share. Same schema and behaviour as the SQLite store; every statement prepared with
+// its values bound, every operation one transaction. Connections come from a small pool, one per
+// thread at work and at most `maxConnections`, beyond which an operation waits for one to come
+// back; one that breaks is dropped, and the next operation opens a fresh one.
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "server/Store.h"
+
+namespace server {
+
+class PostgresConnection;
+
+class PostgresStore final : public Store {
+ public:
+  // `url` is a libpq connection URL, postgresql://USER[:PASSWORD]@HOST[:PORT]/DATABASE; without
+  // a password libpq takes it from ~/.pgpass or PGPASSFILE, which keeps it off the command line.
+  // Makes the schema when missing. Throws StoreError when the database cannot be reached.
+  // Each process holds at most `maxConnections`, so that PostgreSQL's own limit (100 by
+  // default) serves several service processes.
+  explicit PostgresStore(std::string url, int maxConnections = 16);
+  ~PostgresStore() override;
+
+  RegisterOutcome Register(const Profile& profile) override;
+  std::optional<Profile> FindProfile(const std::string& id) override;
+  RecordOutcome Record(const Submission& submission, const Profile& profile) override;
+  std::vector<RankingEntry> Ranking(const std::string& period, int limit) override;
+
+ private:
+  // A connection of the pool for the length of one operation.
+  class Lease;
+  template <typename Work>
+  auto WithConnection(Work work);
+
+  std::string url;
+  int maxConnections;
+  std::mutex poolMutex;
+  std::condition_variable returned;
+  std::vector<std::unique_ptr<PostgresConnection>> idle;
+  int open = 0;  // idle or leased
+};
+
+}  // namespace server

@@ -1,0 +1,96 @@
+// The store cases on the PostgreSQL store: one throwaway cluster for the test program, and a
+// database of its own for each test's folder (its URL kept in the folder, so that opening the
+// folder again reaches the same database). Then what only a database server can do to a store:
+// drop its connections, run short of them, or not be there.
+#include <pqxx/pqxx>
+
+#include <fstream>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "PostgresCluster.h"
+#include "StoreCases.h"
+#include "server/PostgresStore.h"
+
+namespace {
+
+PostgresCluster& Cluster() {
+  static PostgresCluster cluster;
+  return cluster;
+}
+
+std::unique_ptr<server::Store> OpenPostgres(const std::filesystem::path& folder) {
+  static std::mutex mutex;
+  const std::filesystem::path urlFile = folder / "postgresql-url";
+  std::string url;
+  {
+    std::lock_guard lock(mutex);
+    if (!std::filesystem::exists(urlFile)) std::ofstream(urlFile) << Cluster().CreateDatabase();
+    std::ifstream(urlFile) >> url;
+  }
+  return std::make_unique<server::PostgresStore>(url);
+}
+
+INSTANTIATE_TEST_SUITE_P(Postgres, StoreCases, testing::Values(StoreKind{"Postgres", OpenPostgres}),
+                         [](const auto& info) { return info.param.name; });
+
+const server::Profile ala{"1", "Ala", "ala", "", "k", "3"};
+
+TEST(PostgresStore, AConnectionTheServerDropsCostsOneOperationNotTheStore) {
+  const std::string url = Cluster().CreateDatabase();
+  server::PostgresStore store(url);
+  ASSERT_EQ(store.Register(ala), server::RegisterOutcome::Registered);
+
+  pqxx::connection admin(url);
+  pqxx::nontransaction(admin).exec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                   "WHERE datname = current_database() AND pid <> pg_backend_pid()");
+
+  EXPECT_THROW(store.FindProfile("1"), server::StoreError);  // on the pooled connection, now dead
+  EXPECT_EQ(store.FindProfile("1"), ala);                    // on a fresh one
+}
+
+TEST(PostgresStore, ManyThreadsAtOnceShareAtMostItsConnections) {
+  const std::string url = Cluster().CreateDatabase();
+  constexpr int most = 3;
+  server::PostgresStore store(url, most);
+  ASSERT_EQ(store.Register(ala), server::RegisterOutcome::Registered);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 24; ++t)
+    threads.emplace_back([&store] {
+      for (int i = 0; i < 10; ++i) EXPECT_EQ(store.FindProfile("1"), ala);
+    });
+  for (std::thread& thread : threads) thread.join();
+
+  pqxx::connection admin(url);
+  const auto held = pqxx::nontransaction(admin).exec(
+      "SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid()");
+  EXPECT_GE(held[0][0].as<int>(), 1);
+  EXPECT_LE(held[0][0].as<int>(), most);
+}
+
+TEST(PostgresStore, ADatabaseThatCannotBeReachedIsAClearError) {
+  struct Case {
+    const char* what;
+    std::string url;
+    std::string password;  // what the message must not show
+  };
+  const std::string port = std::to_string(Cluster().Port());
+  const Case cases[] = {
+      {"no such database", Cluster().Url("missing"), Cluster().Password()},
+      {"a wrong password", "postgresql://teleturniej:Wr0ngPass@127.0.0.1:" + port + "/postgres", "Wr0ngPass"},
+      {"nobody listening", "postgresql://teleturniej:Wr0ngPass@127.0.0.1:1/postgres?connect_timeout=5", "Wr0ngPass"},
+      {"not a URL libpq takes", "postgresql://teleturniej:Wr0ngPass@[nonsense", "Wr0ngPass"},
+      {"a password of the mask's letter", "postgresql://teleturniej:*@[nonsense", "teleturniej:*@"},
+  };
+  for (const Case& c : cases) {
+    try {
+      server::PostgresStore store(c.url);
+      ADD_FAILURE() << c.what << ": opened";
+    } catch (const server::StoreError& error) {
+      EXPECT_EQ(std::string(error.what()).find(c.password), std::string::npos) << c.what << ": " << error.what();
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+// Store cases of writers at the same moment, where the SQLite store writes submissions that
+// arrive together in one commit and PostgreSQL lets concurrent transactions race: the same
+// submission from many writers is recorded once, and replays, unknown profiles and new scores
+// mixed in one burst each get their own outcome and keep only their own writes.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "StoreCases.h"
+
+using server::Profile;
+using server::RecordOutcome;
+using server::Submission;
+
+namespace {
+
+constexpr std::int64_t moment = 1'781'712'000;
+
+Profile Named(const std::string& id, const std::string& username, const std::string& key) {
+  return Profile{id, username, key, username, "m", "2"};
+}
+
+Submission Game(const std::string& id, int score, std::int64_t start) {
+  return Submission{id, score, start, moment, "sig-" + id + "-" + std::to_string(start), moment, {"d"}};
+}
+
+// Runs every call on its own thread, all released at once; their outcomes in call order.
+std::vector<RecordOutcome> AllAtOnce(server::Store& store, const std::vector<std::pair<Submission, Profile>>& calls) {
+  std::vector<RecordOutcome> outcomes(calls.size());
+  std::atomic<bool> go{false};
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < calls.size(); ++i)
+    threads.emplace_back([&, i] {
+      while (!go.load()) std::this_thread::yield();
+      outcomes[i] = store.Record(calls[i].first, calls[i].second);
+    });
+  go = true;
+  for (std::thread& thread : threads) thread.join();
+  return outcomes;
+}
+
+TEST_P(StoreCases, TheSameSubmissionFromManyWritersAtOnceIsRecordedOnce) {
+  auto store = Open();
+  const Profile ala = Named("1", "Ala", "ala");
+  const std::vector<std::pair<Submission, Profile>> calls(12, {Game("1", 700, moment - 600), ala});
+  const auto outcomes = AllAtOnce(*store, calls);
+  EXPECT_EQ(std::count(outcomes.begin(), outcomes.end(), RecordOutcome::Recorded), 1);
+  EXPECT_EQ(std::count(outcomes.begin(), outcomes.end(), RecordOutcome::Replay), 11);
+  EXPECT_EQ(store->Ranking("d", 10), (std::vector<server::RankingEntry>{{"Ala", 700, "m", "2"}}));
+}
+
+TEST_P(StoreCases, ABurstOfMixedSubmissionsKeepsEachOutcomeApart) {
+  auto store = Open();
+  const Profile ala = Named("1", "Ala", "ala"), ola = Named("2", "Ola", "ola");
+  ASSERT_EQ(store->Record(Game("1", 100, moment - 5000), ala), RecordOutcome::Recorded);
+  const Submission replay = Game("1", 100, moment - 5000);
+  const std::vector<std::pair<Submission, Profile>> calls = {
+      {replay, ala},                                              // a replay
+      {Game("3", 900, moment - 700), Named("3", "ALA", "ala")},  // an unknown profile, its name taken
+      {Game("1", 200, moment - 800), ala},                       // a new score of a known player
+      {Game("2", 400, moment - 900), ola},                       // an unknown profile, its name free
+      {replay, ala},                                              // the replay again
+      {Game("2", 500, moment - 1000), ola},                      // the new player again
+  };
+  const auto outcomes = AllAtOnce(*store, calls);
+  EXPECT_EQ(outcomes, (std::vector{RecordOutcome::Replay, RecordOutcome::NameTaken, RecordOutcome::Recorded,
+                                   RecordOutcome::Recorded, RecordOutcome::Replay, RecordOutcome::Recorded}));
+  EXPECT_EQ(store->FindProfile("3"), std::nullopt);
+  EXPECT_EQ(store->FindProfile("2"), ola);
+  EXPECT_EQ(store->Ranking("d", 10),
+            (std::vector<server::RankingEntry>{{"Ola", 900, "m", "2"}, {"Ala", 300, "m", "2"}}));
+}
+
+}  // namespace
