@@ -75,8 +75,11 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
       o.data = value;
       dataGiven = true;
     } else if (option == "--store") {
-      if (!value.starts_with("sqlite:") && !value.starts_with("postgresql://") && !value.starts_with("postgres://"))
-        return wrong("give sqlite:PATH or postgresql://...");
+      if (!value.starts_with("sqlite:") && !value.starts_with("postgresql://") && !value.starts_with("postgres://")) {
+        // Not repeated: a mistyped address may still hold the database's password.
+        parsed.error = "--store: give sqlite:PATH or postgresql://...";
+        return parsed;
+      }
       o.store = value;
     } else if (option == "--tls-cert") {
       o.certFile = value;

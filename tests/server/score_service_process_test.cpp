@@ -99,6 +99,10 @@ TEST(ScoreServiceProcessTest, HelpListsEveryOptionAndAWrongOneIsRefused) {
     EXPECT_EQ(code, 2) << c.arguments;
     EXPECT_NE(said.find(c.says), std::string::npos) << c.arguments << ": " << said;
   }
+  // A mistyped store address is not repeated: it may hold the database's password.
+  const auto [code, said] = RunServer("--store postgressql://teleturniej:tajne@127.0.0.1/wyniki");
+  EXPECT_EQ(code, 2);
+  EXPECT_EQ(said.find("tajne"), std::string::npos) << said;
   // A service that cannot start says why, to the test that started it.
   try {
     ScoreServiceProcess wrong({"--time-zone", "Mars/Olympus"});
