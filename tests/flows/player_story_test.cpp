@@ -1,0 +1,457 @@
+// A new player's whole story, in the real program (build/teleturniej --drive as its own process)
+// against the project's own score service (build/teleturniej-server as its own process) over
+// HTTPS on loopback with the certificate the service made, on a phone (the Back key acts).
+//
+//   Story           the fixture: the service, the program, the words a player's moves are made of
+//   the story       register, play a whole game and win it, the total and the top three on the
+//                   menu, the ranking of each period, music off and on, the profile deleted, a
+//                   taken name refused and another one registered
+//   moves           every move between the screens, by its button and by the Back key, the
+//                   result panel's through the loader scene
+//   no win          a game lost after the final: nothing sent, nothing ranked, the total as it was
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ConsoleProcess.h"
+#include "HttpTesting.h"
+#include "ScoreServiceProcess.h"
+#include "TempFolder.h"
+#include "TileSpelling.h"
+#include "platform/Http.h"
+#include "platform/Json.h"
+
+namespace {
+
+using platform::Json;
+
+// Noon of 15 November 2023 in Warsaw: the app's and the service's day is the same all game long.
+const std::string kClock = "1700046000";
+const std::string kZone = "Europe/Warsaw";
+
+// Every score as the ranking writes it: grouped in threes by no-break spaces.
+std::string Grouped(int score) {
+  std::string digits = std::to_string(score < 0 ? -score : score), grouped;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += "\u00A0";
+    grouped += digits[i];
+  }
+  return score < 0 ? "-" + grouped : grouped;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Story
+
+class Story : public testing::Test {
+ protected:
+  Story() : service({"--clock", kClock, "--time-zone", kZone}), app(DriveArguments(data, service), {"TZ=" + kZone}) {}
+
+  // A phone on a fresh data folder, a fixed seed and wall clock, consent given already, the
+  // service's certificate trusted with the checks on; the child reaches loopback directly.
+  static std::vector<std::string> DriveArguments(const TempFolder& data, const ScoreServiceProcess& service) {
+    http_testing::UnsetProxies();
+    return {"--drive",    "--data",    data.Path().string(), "--seed",      "7",
+            "--clock",    kClock,      "--platform",         "android",     "--consent",
+            "obtained",   "--service", service.BaseUrl(),    "--service-ca", service.CaFile().string()};
+  }
+
+  void SetUp() override { ASSERT_EQ(Do({{"tick", 1.5}})["scene"], "menu"); }
+
+  void TearDown() override { EXPECT_EQ(app.Finish(), 0) << app.ErrorText(); }
+
+  Json Do(const Json& command) { return app.Do(command); }
+  std::string Press(const std::string& id) {
+    const Json hit = Do({{"press", id}})["hit"];
+    return hit.is_string() ? hit.get<std::string>() : "";
+  }
+  void Tick(double seconds) { Do({{"tick", seconds}}); }
+  void Key() { Do({{"key", "back"}}); }
+  Json Get(const std::string& id) { return Do({{"get", id}})["element"]; }
+  bool Visible(const std::string& id) { return Get(id)["visible"].get<bool>(); }
+  std::string Text(const std::string& id) { return Get(id)["text"].get<std::string>(); }
+  std::string Picture(const std::string& id) {
+    const Json picture = Get(id)["picture"];
+    return picture.is_string() ? picture.get<std::string>() : "";
+  }
+  Json Fields(const std::string& className) { return Do({{"state", className}})["fields"]; }
+  std::string Scene() { return Do({{"scene", true}})["scene"]; }
+
+  // Frames until the condition holds: the app's web transfers run on real time, so this is a
+  // bounded wait on the real service; false when it did not come.
+  bool AwaitReply(const std::function<bool()>& done) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > limit) return false;
+      Do({{"frame", 1.0 / 60}});
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+  }
+
+  // The scenes a move passes through after the current one, frame by frame, until it rests on
+  // `target` (a scene opened in the background is there a frame or two later).
+  std::vector<std::string> PathTo(const std::string& target) {
+    std::vector<std::string> path;
+    std::string last = Scene();
+    for (int frame = 0; frame < 120 && (path.empty() || last != target); ++frame) {
+      const std::string scene = Do({{"frame", 1.0 / 60}})["scene"];
+      if (scene != last) path.push_back(last = scene);
+    }
+    return path;
+  }
+  void ExpectScene(const std::string& scene) { EXPECT_EQ(PathTo(scene), std::vector<std::string>{scene}); }
+
+  // The profile form filled in as a player does: the man's or the woman's pictures, one avatar,
+  // both names typed; then the next press.
+  void FillProfileAndGoOn(const std::string& login, const std::string& name, int gender, int avatar) {
+    ASSERT_EQ(Scene(), "player");
+    Tick(0.2);  // the loader fades off the form
+    ASSERT_FALSE(Visible("canvasLoader"));
+    ASSERT_EQ(Press("ButtonGender[" + std::to_string(gender) + "]"), "ButtonGender[" + std::to_string(gender) + "]");
+    Tick(0.4);
+    ASSERT_EQ(Press("avatar[" + std::to_string(avatar) + "]"), "avatar[" + std::to_string(avatar) + "]");
+    Tick(0.5);
+    Do({{"type", "InputUserName"}, {"text", login}});
+    Do({{"type", "InputName"}, {"text", name}});
+    ASSERT_EQ(Press("ButtonNext"), "ButtonNext");
+  }
+
+  // A new profile registered from the menu: the game opens.
+  void Register(const std::string& login, const std::string& name, int gender, int avatar) {
+    ASSERT_EQ(Press("ButtonMenuGame"), "ButtonMenuGame");
+    ExpectScene("player");
+    FillProfileAndGoOn(login, name, gender, avatar);
+    ASSERT_TRUE(AwaitReply([&] { return Scene() == "game"; })) << "the registration was not accepted";
+  }
+
+  // The user takes every cell of the board in order: a wager at its least stake, otherwise a
+  // buzz before any opponent; always the right answer, wherever it stands.
+  void PlayBoard() {
+    ASSERT_EQ(Press("grzybek"), "grzybek");
+    Tick(0.5);
+    for (int n = 0; n < 9; ++n) {
+      const std::string cell = "buttonsQuestions[" + std::to_string(n) + "]";
+      SCOPED_TRACE(cell);
+      ASSERT_EQ(Press(cell), cell);
+      if (Visible("canvasCategory")) {  // a wager cell: its panel comes a second later
+        Tick(1.1);
+        ASSERT_EQ(Press("ButtonBonusOK"), "ButtonBonusOK");
+      } else {
+        ASSERT_EQ(Press("grzybek"), "grzybek");
+      }
+      const Json game = Fields("GameManager");
+      int right = 0;
+      while (right < 4 && game["answersArray"][right] != game["rowAnswer"]) ++right;
+      ASSERT_LT(right, 4);
+      const std::string answer = "ButtonAnswer[" + std::to_string(right) + "]";
+      ASSERT_EQ(Press(answer), answer);
+      Tick(4.5);
+    }
+  }
+
+  // The final as a player plays it: the least stake and the tiles of the first accepted
+  // answer, or all in and one wrong tile; then the end press.
+  void PlayFinal(bool right) {
+    ASSERT_EQ(Press("grzybek"), "grzybek");
+    Tick(2.6);
+    ASSERT_TRUE(Visible("canvasBonus"));
+    if (!right) Do({{"slide", "bonusSlider"}, {"value", Get("bonusSlider")["max"]}});
+    ASSERT_EQ(Press("ButtonBonusOK"), "ButtonBonusOK");
+    Tick(2.0);
+    const std::string answer = Fields("GameManager")["finalQuestion"]["Answer"];
+    std::vector<std::string> tiles;
+    for (int i = 0; i < 12; ++i) tiles.push_back(Get("buttonsFinal[" + std::to_string(i) + "]")["children"][0]["text"]);
+    std::vector<int> pressed;
+    if (right) {
+      const auto spelling = tile_spelling::TilesSpelling(tiles, answer.substr(0, answer.find(',')));
+      ASSERT_TRUE(spelling.has_value()) << answer;
+      pressed = *spelling;
+    } else {
+      const std::string accepted = "," + tile_spelling::WithoutBlanks(answer) + ",";
+      for (int i = 0; i < 12 && pressed.empty(); ++i)
+        if (!tiles[i].empty() && accepted.find("," + tile_spelling::WithoutBlanks(tiles[i]) + ",") == std::string::npos)
+          pressed.push_back(i);
+      ASSERT_FALSE(pressed.empty()) << answer;
+    }
+    for (int i : pressed) ASSERT_EQ(Press("buttonsFinal[" + std::to_string(i) + "]"), "buttonsFinal[" + std::to_string(i) + "]");
+    Tick(0.5);
+    ASSERT_EQ(Press("finalEnd"), "finalEnd");
+  }
+
+  // The ranking screen's rows once its reply is in: each row's name and score.
+  std::vector<std::pair<std::string, std::string>> RankRows() {
+    EXPECT_TRUE(AwaitReply([&] { return !Visible("canvasLoader"); })) << "no ranking reply";
+    std::vector<std::pair<std::string, std::string>> rows;
+    if (!Visible("scrollView")) return rows;
+    const Json panel = Get("contentPanel");
+    for (const Json& row : panel["children"]) {
+      std::string name, score;
+      for (const Json& part : row["children"]) {
+        if (part["id"] == "userName") name = part["text"];
+        if (part["id"] == "score") score = part["text"];
+      }
+      rows.emplace_back(name, score);
+    }
+    return rows;
+  }
+
+  // The service's own ranking of a period, asked directly.
+  Json ServiceRanking(const std::string& period) {
+    platform::HttpClient client(platform::HttpSettings{.caFile = service.CaFile().string()});
+    auto transfer = client.Get(service.BaseUrl() + "/zuchwal/API_TEST/ranking.php?system=a&time=" + period);
+    http_testing::Finish(client, *transfer);
+    EXPECT_EQ(transfer->Result().outcome, platform::HttpOutcome::Success) << transfer->Result().error;
+    return Json::parse(transfer->Result().body, nullptr, false);
+  }
+
+  // The podium's names from the left: second, first, third.
+  std::vector<std::string> Podium() { return {Text("playerName[0]"), Text("playerName[1]"), Text("playerName[2]")}; }
+
+  TempFolder data;
+  ScoreServiceProcess service;
+  ConsoleProcess app;
+};
+
+// ---------------------------------------------------------------------------------------------
+// the story
+
+TEST_F(Story, ANewPlayerRegistersWinsIsRankedSwitchesMusicDeletesTheProfileAndRegistersAgain) {
+  // A fresh data folder: no total yet, nobody on the podium.
+  EXPECT_EQ(Text("textTodayScore"), "0");
+  EXPECT_EQ(Fields("BootScene")["music"]["clip"], "sounds/menu");
+
+  // Registration, with Polish letters in both names.
+  Register("Żaneta Łódź", "Żaneta", 0, 2);
+  if (HasFatalFailure()) return;
+  Tick(0.6);
+  EXPECT_EQ(Text("textUserName"), "Żaneta");
+  EXPECT_EQ(Picture("playerAvatarImage[0]"), "game/player/player_k_3");
+
+  // A whole game by presses, won in the final.
+  PlayBoard();
+  Tick(3.0);
+  ASSERT_EQ(Fields("GameManager")["stage"], 200);
+  PlayBoard();
+  Tick(2.0);
+  ASSERT_EQ(Fields("GameManager")["stage"], 300);
+  PlayFinal(true);
+  if (HasFatalFailure()) return;
+  Tick(4.1);  // the user's answer revealed: the win recorded and sent
+  const Json result = Fields("GameManager");
+  const int won = result["playerScore"][0];
+  ASSERT_GT(won, result["playerScore"][1]);
+  ASSERT_GT(won, result["playerScore"][2]);
+  Json day;
+  ASSERT_TRUE(AwaitReply([&] {
+    day = ServiceRanking("d");
+    return day.is_object() && day["scores"].is_array() && !day["scores"].empty();
+  })) << "the service never ranked the win";
+  EXPECT_EQ(day["scores"][0]["username"], "Żaneta Łódź");
+  EXPECT_EQ(day["scores"][0]["score"], won);
+  Tick(9.0);
+  ASSERT_TRUE(Visible("canvasWin"));
+
+  // Back to the menu through the loader scene: the day's total counted up, the podium's middle.
+  ASSERT_EQ(Press("ButtonMenu[0]"), "ButtonMenu[0]");
+  ASSERT_EQ(PathTo("menu"), (std::vector<std::string>{"loader", "menu"}));
+  Tick(1.1);
+  EXPECT_EQ(Text("textTodayScore"), Grouped(won));
+  ASSERT_TRUE(AwaitReply([&] { return !Text("playerName[1]").empty(); })) << "no top three";
+  Tick(0.4);
+  EXPECT_DOUBLE_EQ(Get("canvasTopScores")["alpha"].get<double>(), 1);
+  EXPECT_EQ(Podium(), (std::vector<std::string>{"", "Żaneta Łódź", ""}));
+  EXPECT_EQ(Text("playerScore[1]"), std::to_string(won));
+  EXPECT_EQ(Picture("playerAvatar[1]"), "game/player/player_k_3");
+
+  // The ranking of each period: the win in all three, the pressed tab marked.
+  ASSERT_EQ(Press("ButtonMenuRank"), "ButtonMenuRank");
+  ExpectScene("rank");
+  const std::vector<std::pair<std::string, std::string>> ranked = {{"1.   ŻANETA ŁÓDŹ", Grouped(won)}};
+  EXPECT_EQ(RankRows(), ranked);
+  for (int tab : {1, 2, 0}) {
+    SCOPED_TRACE(tab);
+    const std::string id = "tabs[" + std::to_string(tab) + "]";
+    ASSERT_EQ(Press(id), id);
+    EXPECT_EQ(RankRows(), ranked);
+    for (int other = 0; other < 3; ++other)
+      EXPECT_EQ(Picture("tabs[" + std::to_string(other) + "]"), other == tab ? "rank/ranking_btn_on" : "rank/ranking_btn_of");
+  }
+  Key();
+  ExpectScene("menu");
+
+  // Music off: it stops at once and stays off on the next menu; on: it plays at once.
+  ASSERT_EQ(Press("ButtonSettings"), "ButtonSettings");
+  Tick(0.2);
+  EXPECT_EQ(Text("userName"), "Żaneta Łódź");
+  EXPECT_EQ(Picture("avatar"), "player/avatar/player_k_3");
+  EXPECT_FALSE(Do({{"toggle", "toggleSound"}})["on"].get<bool>());
+  EXPECT_FALSE(Fields("BootScene")["music"]["playing"].get<bool>());
+  ASSERT_EQ(Press("ButtonBack"), "ButtonBack");
+  ASSERT_EQ(Press("ButtonMenuRules"), "ButtonMenuRules");
+  ExpectScene("rules");
+  ASSERT_EQ(Press("ButtonRulesBack"), "ButtonRulesBack");
+  ExpectScene("menu");
+  EXPECT_FALSE(Get("toggleSound")["on"].get<bool>());
+  EXPECT_FALSE(Fields("BootScene")["music"]["playing"].get<bool>());
+  ASSERT_EQ(Press("ButtonSettings"), "ButtonSettings");
+  Tick(0.2);
+  EXPECT_TRUE(Do({{"toggle", "toggleSound"}})["on"].get<bool>());
+  const Json music = Fields("BootScene")["music"];
+  EXPECT_TRUE(music["playing"].get<bool>());
+  EXPECT_EQ(music["clip"], "sounds/menu");
+
+  // The profile deleted: the panel closes, the total is 0, the card is gone from the panel.
+  ASSERT_EQ(Press("delete"), "delete");
+  EXPECT_FALSE(Visible("panelSettings"));
+  Tick(1.1);
+  EXPECT_EQ(Text("textTodayScore"), "0");
+  ASSERT_EQ(Press("ButtonSettings"), "ButtonSettings");
+  Tick(0.2);
+  EXPECT_FALSE(Visible("playerCanvas"));
+  EXPECT_FALSE(Visible("delete"));
+  Key();  // closes the panel only
+  Tick(0.05);
+  EXPECT_FALSE(Visible("panelSettings"));
+  EXPECT_EQ(Scene(), "menu");
+
+  // Registering again: the old name is another profile's now; a new one is taken.
+  ASSERT_EQ(Press("ButtonMenuGame"), "ButtonMenuGame");
+  ExpectScene("player");
+  FillProfileAndGoOn("żaneta łódź", "Żaneta", 1, 0);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(AwaitReply([&] { return Visible("error"); })) << "no answer to the taken name";
+  EXPECT_EQ(Text("error"), "TA NAZWA JEST JUŻ ZAJĘTA");
+  Tick(0.2);
+  EXPECT_FALSE(Visible("canvasLoader"));
+  Do({{"type", "InputUserName"}, {"text", "Żaneta2"}});
+  ASSERT_EQ(Press("ButtonNext"), "ButtonNext");
+  ASSERT_TRUE(AwaitReply([&] { return Scene() == "game"; })) << "the second registration was not accepted";
+  Tick(0.6);
+  EXPECT_EQ(Text("textUserName"), "Żaneta");
+  EXPECT_EQ(Picture("playerAvatarImage[0]"), "game/player/player_m_1");
+  EXPECT_EQ(Fields("GameManager")["playerScore"], Json({200, 100, 100}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// moves
+
+TEST_F(Story, EveryMoveBetweenTheScreensWorksByItsButtonAndByTheBackKey) {
+  struct Case {
+    std::string button;  // on the menu
+    std::string scene;
+    std::string back;  // the screen's back button, or "" for the Back key
+  };
+  const Case cases[] = {
+      {"ButtonMenuGame", "player", "ButtonPlayerBack"}, {"ButtonMenuGame", "player", ""},
+      {"ButtonMenuRank", "rank", "ButtonRankBack"},     {"ButtonMenuRank", "rank", ""},
+      {"ButtonMenuRules", "rules", "ButtonRulesBack"},  {"ButtonMenuRules", "rules", ""},
+      {"ButtonMenuTrip", "trip", "ButtonTripBack"},     {"ButtonMenuTrip", "trip", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button + " then " + (c.back.empty() ? "the Back key" : c.back));
+    ASSERT_EQ(Press(c.button), c.button);
+    ExpectScene(c.scene);
+    Tick(0.5);
+    if (c.back.empty()) Key();
+    else ASSERT_EQ(Press(c.back), c.back);
+    ExpectScene("menu");
+  }
+
+  // The game: the Back key shows and hides the exit question; its yes goes to the menu at once.
+  Register("Gracz Testowy", "Ola", 0, 0);
+  if (HasFatalFailure()) return;
+  Tick(0.6);
+  Key();
+  Tick(0.5);
+  EXPECT_TRUE(Visible("canvasExit"));
+  Key();
+  Tick(0.5);
+  EXPECT_FALSE(Visible("canvasExit"));
+  Key();
+  Tick(0.5);
+  ASSERT_EQ(Press("ButtonExitYes"), "ButtonExitYes");
+  ExpectScene("menu");
+  // A stored profile: the play button's profile screen goes on to the game by itself.
+  ASSERT_EQ(Press("ButtonMenuGame"), "ButtonMenuGame");
+  EXPECT_EQ(PathTo("game"), (std::vector<std::string>{"player", "game"}));
+
+  // The menu's Back key: the settings panel closes first, then the app quits.
+  Tick(0.6);
+  ASSERT_EQ(Press("ButtonGameBack"), "ButtonGameBack");
+  Tick(0.5);
+  ASSERT_EQ(Press("ButtonExitYes"), "ButtonExitYes");
+  ExpectScene("menu");
+  ASSERT_EQ(Press("ButtonSettings"), "ButtonSettings");
+  Tick(0.2);
+  Key();
+  Tick(0.05);
+  EXPECT_FALSE(Visible("panelSettings"));
+  EXPECT_FALSE(Do({{"scene", true}})["quit"].get<bool>());
+  Key();
+  Tick(0.05);
+  EXPECT_TRUE(Do({{"scene", true}})["quit"].get<bool>());
+}
+
+// ---------------------------------------------------------------------------------------------
+// no win
+
+TEST_F(Story, AGameLostAfterTheFinalSendsNothingAndLeavesTheTotal) {
+  Register("Przegrany", "Jan", 1, 4);
+  if (HasFatalFailure()) return;
+  Tick(0.6);
+  Key();
+  Tick(0.5);
+  ASSERT_EQ(Press("ButtonExitYes"), "ButtonExitYes");
+  ExpectScene("menu");
+  // The settings panel's test switch: the next game opens in its final round.
+  ASSERT_EQ(Press("ButtonSettings"), "ButtonSettings");
+  Tick(0.2);
+  EXPECT_TRUE(Do({{"toggle", "ToggleOnlyFinal"}})["on"].get<bool>());
+  ASSERT_EQ(Press("ButtonBack"), "ButtonBack");
+  ASSERT_EQ(Press("ButtonMenuGame"), "ButtonMenuGame");
+  EXPECT_EQ(PathTo("game"), (std::vector<std::string>{"player", "game"}));
+  Tick(0.6);
+  ASSERT_EQ(Fields("GameManager")["stage"], 300);
+
+  PlayFinal(false);
+  if (HasFatalFailure()) return;
+  Tick(13.1);
+  EXPECT_TRUE(Visible("canvasGameOver"));
+  EXPECT_FALSE(Visible("canvasWin"));
+  EXPECT_EQ(Fields("GameManager")["playerScore"][0], 0);
+
+  // Play again goes through the loader scene to a fresh game; its exit leads to the menu.
+  ASSERT_EQ(Press("ButtonRetry[1]"), "ButtonRetry[1]");
+  ASSERT_EQ(PathTo("game"), (std::vector<std::string>{"loader", "game"}));
+  EXPECT_EQ(Fields("BootScene")["onChangeSceneAction"], "");
+  Tick(0.6);
+  Key();
+  Tick(0.5);
+  ASSERT_EQ(Press("ButtonExitYes"), "ButtonExitYes");
+  ExpectScene("menu");
+  Tick(1.1);
+  EXPECT_EQ(Text("textTodayScore"), "0");
+
+  // Nobody ranked, on the screen and on the service.
+  ASSERT_EQ(Press("ButtonMenuRank"), "ButtonMenuRank");
+  ExpectScene("rank");
+  for (int tab : {0, 1, 2}) {
+    SCOPED_TRACE(tab);
+    const std::string id = "tabs[" + std::to_string(tab) + "]";
+    ASSERT_EQ(Press(id), id);
+    EXPECT_TRUE(RankRows().empty());
+    EXPECT_TRUE(Visible("error"));
+  }
+  for (const char* period : {"d", "w", "m"}) {
+    const Json ranking = ServiceRanking(period);
+    EXPECT_EQ(ranking["msg"], "error_no_score") << period << ": " << ranking.dump();
+    EXPECT_EQ(ranking["scores"], Json::array()) << period;
+  }
+}
+
+}  // namespace
