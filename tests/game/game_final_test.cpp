@@ -82,6 +82,24 @@ TEST_F(GameFinal, StartPressDrawsTheFinalQuestionAndOpensTheStakeLater) {
   EXPECT_TRUE(Visible("canvasFinalBody"));
 }
 
+// Once dropped in, the header's picture and texts lie wholly on the screen: no edge of the
+// panel is cut off at the top.
+TEST_F(GameFinal, TheDroppedHeaderLiesWhollyOnTheScreen) {
+  AnnouncedFinal(650, Joined(Pieces(12)));
+  ASSERT_EQ(Press("grzybek"), "grzybek");
+  Tick(1.3);
+  const Json header = Get("canvasFinalHeader");
+  ASSERT_FALSE(header["children"].empty());
+  for (const Json& part : header["children"]) {
+    const float x = header["x"].get<float>() + part["x"].get<float>();
+    const float y = header["y"].get<float>() + part["y"].get<float>();
+    const float halfWidth = part["w"].get<float>() / 2, halfHeight = part["h"].get<float>() / 2;
+    EXPECT_LE(y + halfHeight, 640) << part.dump();
+    EXPECT_GE(y - halfHeight, -640) << part.dump();
+    EXPECT_LE(std::fabs(x) + halfWidth, 360) << part.dump();
+  }
+}
+
 TEST_F(GameFinal, EmptyPiecesAreKeptAsTheyAre) {
   AnnouncedFinal(300, "a,,b, c ,d,e,f,g,h,i,j,k,l");
   Press("grzybek");
