@@ -41,6 +41,8 @@ TEST_F(TextLayoutTest, WordsWrapGreedilyWithinTheWidth) {
       {"jeden\ndwa trzy", true, {"jeden", "dwa trzy"}},
       {"jeden\ndwa trzy", false, {"jeden", "dwa trzy"}},
       {"dziewięćdziesięcioletni dwa", true, {"dziewięćdziesięcioletni", "dwa"}},  // a long word stands alone
+      {"1.   dwa", true, {"1.   dwa"}},  // blanks between words on a line stay
+      {"jeden dwa   trzy ", true, {"jeden dwa", "trzy"}},  // those at a break and at the end go
       {"", true, {""}},
   };
   for (const auto& c : cases) {

@@ -20,11 +20,17 @@ std::vector<std::string> Split(const std::string& text, char separator) {
 }
 
 // Greedy wrapping: as many words on a line as fit; a word wider than the line stands alone.
+// The blanks between two words on one line stay as typed ("1.   ALA"); those at a break, at the
+// start or at the end of a line go.
 void WrapParagraph(TTF_Font* font, const std::string& paragraph, int maxWidth, TextLines& out) {
-  std::string line;
+  std::string line, gap;
+  bool first = true;
   for (const std::string& word : Split(paragraph, ' ')) {
-    if (word.empty() && !line.empty()) continue;
-    std::string candidate = line.empty() ? word : line + ' ' + word;
+    if (!first) gap += ' ';
+    first = false;
+    if (word.empty()) continue;
+    std::string candidate = line.empty() ? word : line + gap + word;
+    gap.clear();
     if (!line.empty() && LineWidth(font, candidate) > maxWidth) {
       out.lines.push_back(line);
       line = word;
