@@ -452,6 +452,9 @@ TEST_F(Story, AGameLostAfterTheFinalSendsNothingAndLeavesTheTotal) {
     EXPECT_EQ(ranking["msg"], "error_no_score") << period << ": " << ranking.dump();
     EXPECT_EQ(ranking["scores"], Json::array()) << period;
   }
+  // Not even a submission that the service refused (a game opened in its final is too short
+  // to be kept): none was sent.
+  for (const std::string& line : service.Lines()) EXPECT_EQ(line.find("saveScore"), std::string::npos) << line;
 }
 
 }  // namespace
