@@ -13,11 +13,11 @@
 
 #include <chrono>
 #include <functional>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "ConsoleClient.h"
 #include "ConsoleProcess.h"
 #include "HttpTesting.h"
 #include "ScoreServiceProcess.h"
@@ -34,20 +34,22 @@ using platform::Json;
 const std::string kClock = "1700046000";
 const std::string kZone = "Europe/Warsaw";
 
-// Every score as the ranking writes it: grouped in threes by no-break spaces.
+// A won score as the ranking and the menu's total write it: grouped in threes by no-break
+// spaces.
 std::string Grouped(int score) {
-  std::string digits = std::to_string(score < 0 ? -score : score), grouped;
+  const std::string digits = std::to_string(score);
+  std::string grouped;
   for (std::size_t i = 0; i < digits.size(); ++i) {
     if (i > 0 && (digits.size() - i) % 3 == 0) grouped += "\u00A0";
     grouped += digits[i];
   }
-  return score < 0 ? "-" + grouped : grouped;
+  return grouped;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Story
 
-class Story : public testing::Test {
+class Story : public testing::Test, protected ConsoleClient {
  protected:
   Story() : service({"--clock", kClock, "--time-zone", kZone}), app(DriveArguments(data, service), {"TZ=" + kZone}) {}
 
@@ -64,22 +66,9 @@ class Story : public testing::Test {
 
   void TearDown() override { EXPECT_EQ(app.Finish(), 0) << app.ErrorText(); }
 
-  Json Do(const Json& command) { return app.Do(command); }
-  std::string Press(const std::string& id) {
-    const Json hit = Do({{"press", id}})["hit"];
-    return hit.is_string() ? hit.get<std::string>() : "";
-  }
-  void Tick(double seconds) { Do({{"tick", seconds}}); }
+  // The program's console answers, over its pipes.
+  Json ConsoleReply(const Json& command) override { return app.Send(command); }
   void Key() { Do({{"key", "back"}}); }
-  Json Get(const std::string& id) { return Do({{"get", id}})["element"]; }
-  bool Visible(const std::string& id) { return Get(id)["visible"].get<bool>(); }
-  std::string Text(const std::string& id) { return Get(id)["text"].get<std::string>(); }
-  std::string Picture(const std::string& id) {
-    const Json picture = Get(id)["picture"];
-    return picture.is_string() ? picture.get<std::string>() : "";
-  }
-  Json Fields(const std::string& className) { return Do({{"state", className}})["fields"]; }
-  std::string Scene() { return Do({{"scene", true}})["scene"]; }
 
   // Frames until the condition holds: the app's web transfers run on real time, so this is a
   // bounded wait on the real service; false when it did not come.

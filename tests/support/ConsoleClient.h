@@ -1,7 +1,8 @@
 #pragma once
 // The automation console in the test's own process, and the few words a test drives it with,
 // as a player would: press, wait, look. A fixture derives from it and makes `console` once it
-// has made its app; it resets `console` before the app goes.
+// has made its app; it resets `console` before the app goes. A fixture whose console runs in
+// another process (the real program) answers ConsoleReply itself instead.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -14,9 +15,14 @@ class ConsoleClient {
  protected:
   using Json = platform::Json;
 
+  virtual ~ConsoleClient() = default;
+
+  // The console's reply to one command.
+  virtual Json ConsoleReply(const Json& command) { return console->Handle(command.dump()); }
+
   // Every command a test sends is one the console must take.
   Json Do(const Json& command) {
-    Json reply = console->Handle(command.dump());
+    Json reply = ConsoleReply(command);
     EXPECT_TRUE(reply.value("ok", false)) << command.dump() << " -> " << reply.dump();
     return reply;
   }
