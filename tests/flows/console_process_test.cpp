@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -331,13 +332,16 @@ TEST_F(ConsoleProcessTest, AWonFinalGoesToTheGivenServiceSignedWithTheGivenMulti
   console.Do({{"tick", 0.5}});
   ASSERT_EQ(console.Do({{"press", "finalEnd"}})["hit"], "finalEnd");
   console.Do({{"tick", 4.1}});
-  // The transfer runs on real time: frames until the service has it, a bounded wait.
-  for (int pass = 0; pass < 300 && service.Requests() == 0; ++pass) console.Do({{"frame", 0.01}});
-  ASSERT_EQ(service.Requests(), 1);
+  // The transfer runs on real time: frames until the service has it, for 20 s at the most (the
+  // menu the game was reached through asked the same server for its top three).
+  const std::string saveScore = "/zuchwal/API_TEST/saveScore.php";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (service.ReceivedFor(saveScore).empty() && std::chrono::steady_clock::now() < deadline)
+    console.Do({{"frame", 0.01}});
+  ASSERT_EQ(service.ReceivedFor(saveScore).size(), 1u);
   const Json game = console.Do({{"state", "GameManager"}})["fields"];
   EXPECT_EQ(game["playerScore"], Json({1100, 0, 0}));
-  const auto request = service.Received().at(0);
-  EXPECT_EQ(request.path, "/zuchwal/API_TEST/saveScore.php");
+  const auto request = service.ReceivedFor(saveScore).at(0);
   EXPECT_EQ(submission_testing::DecodeForm(request.body),
             submission_testing::ExpectedForm({"-", "-", "-", "-", 1100, "-", game["tS"], game["tE"]}, -123457));
   EXPECT_EQ(game["tS"], 1'700'000'000 + 1);  // the game opened 1.5 s after start

@@ -131,12 +131,7 @@ class GameFlow : public ::testing::Test, protected ConsoleClient {
 
   // The results sent to the service (the menu the game was reached through asks for its top
   // three there too).
-  long Submissions() const {
-    const auto requests = service.Received();
-    return std::count_if(requests.begin(), requests.end(), [](const LoopbackServer::Request& r) {
-      return r.path == "/zuchwal/API_TEST/saveScore.php";
-    });
-  }
+  std::size_t Submissions() const { return service.ReceivedFor("/zuchwal/API_TEST/saveScore.php").size(); }
 
   // Both stages played, the final announced.
   void PlayToTheFinal() {
@@ -266,7 +261,7 @@ TEST_F(GameFlow, WholeGamePlaysThroughItsFinalToItsResult) {
     } else {
       EXPECT_EQ(user, 0);  // all of it lost
     }
-    EXPECT_EQ(Submissions(), c.right ? 1 : 0);
+    EXPECT_EQ(Submissions(), c.right ? 1u : 0u);
     service.Clear();
   }
 }

@@ -21,9 +21,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -106,6 +108,14 @@ class LoopbackServer {
   int Requests() const {
     std::lock_guard lock(mutex);
     return static_cast<int>(received.size());
+  }
+  // The requests read whole for one path (a screen may ask the same server for other things).
+  std::vector<Request> ReceivedFor(const std::string& path) const {
+    std::lock_guard lock(mutex);
+    std::vector<Request> matching;
+    std::copy_if(received.begin(), received.end(), std::back_inserter(matching),
+                 [&](const Request& r) { return r.path == path; });
+    return matching;
   }
 
   std::size_t HeldCount() const {
