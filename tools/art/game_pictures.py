@@ -113,7 +113,21 @@ write("game/light_status", svg(132, 132,
       radial("glow", [(0.7, GOLD_LIGHT, 0.0), (0.82, GOLD_LIGHT, 0.75), (1, GOLD, 0)])))
 
 
-def lamp(name, light, colour, dark, size=64, halo=0.0):
+def tick(cx, cy, size, colour, width):
+    """A tick mark of that width and stroke, centred on (cx, cy): right, told by more than colour."""
+    h = size / 2
+    d = f"M{cx - h:.1f},{cy:.1f} L{cx - h * 0.3:.1f},{cy + h * 0.65:.1f} L{cx + h:.1f},{cy - h * 0.7:.1f}"
+    return path(d, "none", f'stroke="{colour}" stroke-width="{width}" stroke-linecap="round" stroke-linejoin="round"')
+
+
+def cross(cx, cy, size, colour, width):
+    """A cross of that width and stroke, centred on (cx, cy): wrong, told by more than colour."""
+    h = size / 2
+    d = f"M{cx - h:.1f},{cy - h:.1f} L{cx + h:.1f},{cy + h:.1f} M{cx + h:.1f},{cy - h:.1f} L{cx - h:.1f},{cy + h:.1f}"
+    return path(d, "none", f'stroke="{colour}" stroke-width="{width}" stroke-linecap="round"')
+
+
+def lamp(name, light, colour, dark, size=64, halo=0.0, mark=None):
     c = size / 2
     defs = radial("lamp", [(0, light, 1), (0.55, colour, 1), (1, dark, 1)], cx=0.45, cy=0.4, r=0.6)
     defs += radial("halo", [(0.5, colour, halo), (1, colour, 0)])
@@ -121,12 +135,14 @@ def lamp(name, light, colour, dark, size=64, halo=0.0):
     r = c * (0.72 if halo else 0.92)
     body += circle(c, c, r, "#1a1040") + circle(c, c, r * 0.86, "url(#lamp)")
     body += ellipse(c * 0.82, c * 0.7, r * 0.38, r * 0.22, "#ffffff", 'fill-opacity="0.55"')
+    if mark:  # a dark outline under the white mark keeps it clear on the bright lamp
+        body += mark(c, c, r * 0.9, "#1a1040", r * 0.42) + mark(c, c, r * 0.9, "#ffffff", r * 0.24)
     write(name, svg(size, size, body, defs))
 
 
 lamp("game/light_yellow", "#fffbe0", "#ffd21a", "#d08a00")
-lamp("game/light_green", "#d9ffd9", "#35d15a", "#137a2b")
-lamp("game/light_red", "#ffd6d0", "#f0392b", "#8a1109")
+lamp("game/light_green", "#d9ffd9", "#35d15a", "#137a2b", mark=tick)
+lamp("game/light_red", "#ffd6d0", "#f0392b", "#8a1109", mark=cross)
 lamp("game/swiatlo-jezusa-czerwone", "#ffe0da", "#ff2d1a", "#7a0a02", halo=0.7)
 write("game/win", svg(64, 64,
       circle(32, 32, 30, "#1a1040") + circle(32, 32, 26, "url(#g)") + path(star(32, 33, 20, 8.5), "#fff7c2",
@@ -189,14 +205,19 @@ write("game/quote", svg(40, 30,
            "M24,30 C24,16 28,4 38,0 L40,4 C34,8 32,14 33,18 C36,18 38,21 38,24 C38,28 35,30 31,30 Z", GOLD)))
 
 
-def answer_face(name, top, bottom, border=GOLD):
-    write(name, plate(660, 100, 50, top, bottom, border=border, border_width=4))
+def answer_face(name, top, bottom, border=GOLD, mark=None, mark_colour=None):
+    """An answer's plate; a right or wrong one carries its tick or cross in a badge at its end."""
+    face = plate(660, 92, 46, top, bottom, border=border, border_width=4)
+    if mark:
+        badge = circle(614, 46, 30, "#ffffff") + mark(614, 46, 28, mark_colour, 8)
+        face = face.replace("\n</svg>", "\n" + badge + "\n</svg>")
+    write(name, face)
 
 
 answer_face("game/btn_answer", "#2e3596", "#17135a")
 answer_face("game/btn_yellow", "#f5b73a", "#b86a00")
-answer_face("game/btn_green", "#43c96a", "#17803a", border="#d9ffe0")
-answer_face("game/btn_red", "#ef5247", "#a3170f", border="#ffd8d4")
+answer_face("game/btn_green", "#43c96a", "#17803a", border="#d9ffe0", mark=tick, mark_colour="#17803a")
+answer_face("game/btn_red", "#ef5247", "#a3170f", border="#ffd8d4", mark=cross, mark_colour="#a3170f")
 write("game/letter", svg(66, 66, circle(33, 33, 33, GOLD_DARK) + circle(33, 33, 29, "url(#g)"),
                          radial("g", [(0, "#fff2b0", 1), (1, GOLD, 1)], cx=0.4, cy=0.35, r=0.7)))
 
