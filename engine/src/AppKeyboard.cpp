@@ -115,7 +115,7 @@ Element* App::MoveFocus(Vec2 direction) {
       float ahead = dx * direction.x + dy * direction.y;
       float aside = std::abs(dx * direction.y - dy * direction.x);
       if (ahead < 1) continue;
-      score = ahead + 2 * aside;
+      score = ahead + 3 * aside;
     }
     if (score < bestScore) {
       bestScore = score;
