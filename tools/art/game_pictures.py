@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the game screen's pictures as SVG: the studio background, the board's cells, the
 buzzer, the lights, the panels and buttons, the final round's tiles and the players' avatars
-(also the profile screen's); and the ranking screen's tabs and rows, with the same avatars.
+(also the profile screen's); the ranking screen's tabs and rows, with the same avatars; and the
+app's icon for the desktop (desktop/teleturniej.svg).
 
 Shapes and gradients only (the renderer draws no SVG text). Run from the repository's root:
     python3 tools/art/game_pictures.py
@@ -9,7 +10,8 @@ Shapes and gradients only (the renderer draws no SVG text). Run from the reposit
 import math
 import os
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "pictures")
+REPOSITORY = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+ROOT = os.path.join(REPOSITORY, "assets", "pictures")
 
 GOLD_LIGHT, GOLD, GOLD_DARK = "#ffe27a", "#f0a21c", "#9a5a06"
 NAVY, NAVY_DEEP = "#2b2f8f", "#141046"
@@ -59,8 +61,8 @@ def star(cx, cy, outer, inner, points=5, turn=-90):
     return "M" + " L".join(d) + " Z"
 
 
-def write(name, text):
-    file = os.path.join(ROOT, name + ".svg")
+def write(name, text, root=ROOT):
+    file = os.path.join(root, name + ".svg")
     os.makedirs(os.path.dirname(file), exist_ok=True)
     with open(file, "w") as out:
         out.write(text)
@@ -234,6 +236,24 @@ def buzzer(name, light, colour, dark, ring_light, ring_dark):
 
 buzzer("game/grzybek", "#ff8f80", "#e02020", "#7d0808", GOLD_LIGHT, GOLD_DARK)
 buzzer("game/grzybek_off", "#b9b9c9", "#6f6f86", "#34344a", "#b4b4c4", "#4a4a5e")
+
+
+def app_icon():
+    """The desktop's icon: the studio's buzzer under a spotlight on a gold-rimmed navy tile."""
+    defs = (linear("tile", [(0, "#31207a", 1), (1, "#0c0930", 1)]) +
+            linear("rim", [(0, GOLD_LIGHT, 1), (1, GOLD_DARK, 1)]) +
+            radial("spot", [(0, "#ffffff", 0.3), (1, "#ffffff", 0)]) +
+            radial("dome", [(0, "#ff8f80", 1), (0.6, "#e02020", 1), (1, "#7d0808", 1)], cx=0.42, cy=0.36, r=0.62))
+    body = rect(0, 0, 256, 256, 48, "url(#rim)") + rect(8, 8, 240, 240, 42, "url(#tile)")
+    body += ellipse(128, 96, 110, 80, "url(#spot)")
+    body += path(" ".join(star(x, y, r, r * 0.35, 4) for x, y, r in [(52, 58, 12), (204, 70, 9), (196, 196, 7)]),
+                 "#fff6d0", 'fill-opacity="0.85"')
+    body += circle(128, 146, 78, "url(#rim)") + circle(128, 146, 66, "#2a0606", 'fill-opacity="0.6"')
+    body += circle(128, 143, 61, "url(#dome)") + ellipse(112, 118, 30, 16, "#ffffff", 'fill-opacity="0.35"')
+    write("teleturniej", svg(256, 256, body, defs), root=os.path.join(REPOSITORY, "desktop"))
+
+
+app_icon()
 write("game/timer_bar", svg(720, 26, rect(0, 0, 720, 26, 0, "url(#t)") + rect(0, 3, 720, 7, 0, "#ffffff", 'fill-opacity="0.3"'),
                             linear("t", [(0, GOLD_LIGHT, 1), (1, GOLD, 1)])))
 # The cover over the board while an opponent acts: dark, its lower edge fading out.
