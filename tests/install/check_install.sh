@@ -15,11 +15,10 @@ fail() { echo "check_install: $*" >&2; exit 1; }
 for file in bin/teleturniej share/applications/teleturniej.desktop share/icons/hicolor/scalable/apps/teleturniej.svg \
             share/teleturniej/assets/scenes/build.json share/teleturniej/assets/scenes/game.json \
             share/teleturniej/assets/fonts/map.json share/teleturniej/assets/pictures/game/grzybek.svg \
-            share/teleturniej/generated/teleturniej.db; do
+            share/teleturniej/generated/teleturniej.db share/teleturniej/generated/sounds/menu.ogg \
+            share/teleturniej/generated/sounds/game.ogg; do
   [ -e "$prefix/$file" ] || fail "$file is not installed"
 done
-ls "$prefix"/share/teleturniej/generated/sounds/menu.* "$prefix"/share/teleturniej/generated/sounds/game.* > /dev/null \
-  || fail "the music is not installed"
 [ ! -e "$prefix/share/teleturniej/assets/questions" ] || fail "the bank's sources are installed"
 if command -v desktop-file-validate > /dev/null; then desktop-file-validate "$prefix/share/applications/teleturniej.desktop"; fi
 
