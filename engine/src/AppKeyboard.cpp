@@ -153,7 +153,7 @@ void App::PlaceFocusFrame() {
   Element* focus = KeyboardFocus();
   focusFrame->SetActive(focus != nullptr);
   if (!focus) return;
-  focusFrame->MoveToFront();
+  if (focusFrame->Parent()->Children().back().get() != focusFrame) focusFrame->MoveToFront();
   Vec2 at = focus->WorldPosition();
   float w = focus->Size().x + 2 * (kFrameMargin + kFrameWidth), h = focus->Size().y + 2 * (kFrameMargin + kFrameWidth);
   focusFrame->SetPosition(at);
