@@ -25,9 +25,6 @@
 
 namespace {
 
-const std::filesystem::path kAssets = TELETURNIEJ_ASSETS_DIR;
-const std::filesystem::path kGenerated = TELETURNIEJ_GENERATED_DIR;
-
 engine::AppConfig MakeAppConfig(const Options& options) {
   engine::AppConfig config;
   config.screen.screenWidth = options.screenWidth;
@@ -70,9 +67,11 @@ int Run(const Options& options) {
   std::unique_ptr<AppServices> services = MakeAppServices(options, DataFiles::DataFolder());
   engine::Registry registry;
   RegisterGameClasses(registry);
+  const std::filesystem::path& assets = DataFiles::AssetsFolder();
+  const std::filesystem::path& generated = DataFiles::GeneratedFolder();
   engine::App app(MakeAppConfig(options), MakeBackend(options), registry,
-                  engine::LoadBuildList(kAssets / "scenes" / "build.json", kAssets / "scenes"),
-                  engine::Resources({kAssets, kGenerated}, kAssets / "fonts" / "map.json"), MakeBrowser(options));
+                  engine::LoadBuildList(assets / "scenes" / "build.json", assets / "scenes"),
+                  engine::Resources({assets, generated}, assets / "fonts" / "map.json"), MakeBrowser(options));
   services->StepWith(app);
   AdScreens screens(app, *services);
 

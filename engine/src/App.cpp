@@ -4,6 +4,7 @@
 //   clock          time, wall clock, seeds
 //   scenes         requests, loads at once and in the background, survivors
 //   input          hit testing front to back, clicks by kind, drags, wheel, focus and typing
+//                  (keys and the keyboard focus: AppKeyboard.cpp)
 //   frame loop     the eight steps of a frame, the windowed loop
 #include "engine/App.h"
 
@@ -53,6 +54,7 @@ App::App(AppConfig config, std::unique_ptr<Backend> backend, const Registry& reg
   persistent = std::make_unique<Scene>("persistent", -1);
   active = std::make_unique<Scene>("", -1);
   overlay = std::make_unique<Scene>("overlay", -1);
+  focusFrame = &overlay->Root().AddChild(MakeFocusFrame());
   seedSource.seed(this->config.seed ? *this->config.seed : std::random_device{}());
   platform::Database::SeedRandom(this->config.seed);
   wallClockAtStart = this->config.wallClockStart.value_or(static_cast<std::int64_t>(std::time(nullptr)));
@@ -132,6 +134,7 @@ bool App::Load(const std::variant<int, std::string>& target) {
   }
   lastLoadError.clear();
   focusedInput = nullptr;
+  keyboardFocus = nullptr;
   std::unique_ptr<Scene> old = std::exchange(active, std::move(next));
   old.reset();
 
@@ -251,7 +254,10 @@ void App::SlideTo(Slider& slider, float x) {
 
 void App::DeliverInput(const FrameInput& input) {
   if (input.pointer) pointer = *input.pointer;
+  // A click with the pointer puts the keyboard's focus away.
+  if (!input.clicks.empty()) keyboardFocus = nullptr;
   for (Vec2 click : input.clicks) Click(click);
+  for (const std::string& key : input.keys) Guarded("a key", [&] { PressKey(key); });
   for (const PointerDrag& drag : input.drags) {
     Guarded("a drag", [&] {
       if (auto* slider = dynamic_cast<Slider*>(HitTest(drag.start))) SlideTo(*slider, drag.to.x);
@@ -306,6 +312,7 @@ void App::RunFrame(double dt) {
   // 7. the scene load that is due
   if (pendingLoad && frameCount >= pendingLoad->readyFrame) ApplySceneLoad();
   // 8. draw
+  PlaceFocusFrame();
   Guarded("drawing", [&] { backend->Draw({&active->Root(), &persistent->Root(), &overlay->Root()}); });
 }
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "engine/Keys.h"
 #include "engine/ShortestFloat.h"
 #include "platform/Log.h"
 
@@ -139,10 +140,18 @@ void DriveConsole::AddBuiltInCommands() {
     app.MovePointer(state);
     return Json::object();
   };
+  // "back" goes down in the next frame; every other key acts at once, as a press does.
   commands["key"] = [this](const Json& c) {
-    if (c["key"] != "back") throw CommandError("the only key is \"back\"");
-    app.PressBackNextFrame();
-    return Json::object();
+    const std::string& name = TextArgument(c["key"], "a key name");
+    if (name == "back") {
+      app.PressBackNextFrame();
+      return Json::object();
+    }
+    if (!IsKeyName(name))
+      throw CommandError("no key named '" + name + "': back, a to z, 0 to 9, space, return, backspace, left, right, up, down");
+    Element* hit = app.PressKey(name);
+    while (hit && hit->Id().empty()) hit = hit->Parent();
+    return Json{{"hit", hit ? Json(hit->Id()) : Json()}};
   };
   commands["slide"] = [this](const Json& c) {
     const std::string& id = TextArgument(c["slide"], "an element id");

@@ -146,6 +146,7 @@ void Element::CopyBaseTo(Element& copy) const {
   copy.size = size;
   copy.rotation = rotation;
   copy.takesClicks = takesClicks;
+  copy.keys = keys;
   for (const auto& child : children) copy.AddChild(child->Clone());
 }
 

@@ -13,6 +13,7 @@
 
 #include "FieldEntry.h"
 #include "engine/App.h"
+#include "engine/Keys.h"
 #include "engine/Registry.h"
 #include "engine/Scene.h"
 
@@ -114,7 +115,7 @@ const std::vector<KeyInfo>& Keys() {
   using K = ElementKind;
   static const std::vector<KeyInfo> keys = {
       {"kind", {}}, {"id", {}}, {"name", {}}, {"rect", {}}, {"active", {}}, {"alpha", {}}, {"rotation", {}},
-      {"clicks", {}}, {"behaviours", {}}, {"children", {}},
+      {"clicks", {}}, {"keys", {}}, {"behaviours", {}}, {"children", {}},
       {"picture", {K::Image, K::Button, K::Toggle}},
       {"color", {K::Image, K::Button, K::Toggle, K::Text, K::Input}},
       {"text", {K::Text, K::Input}}, {"font", {K::Text, K::Input}}, {"size", {K::Text, K::Input}},
@@ -137,6 +138,16 @@ void CheckKeys(const Json& object, ElementKind kind, const ElementKeys& keys) {
     if (!info->kinds.empty() && std::find(info->kinds.begin(), info->kinds.end(), kind) == info->kinds.end())
       keys.Fail("key '" + key + "' does not apply to a " + std::string(KindName(kind)));
   }
+}
+
+std::vector<std::string> ReadKeyNames(const ElementKeys& keys) {
+  std::vector<std::string> names;
+  for (const Json& name : keys.Array("keys")) {
+    if (!name.is_string() || !IsKeyName(name.get<std::string>()))
+      keys.Fail("'keys' lists key names: a to z, 0 to 9, space, return, backspace, left, right, up, down");
+    names.push_back(name.get<std::string>());
+  }
+  return names;
 }
 
 Color ReadColor(const ElementKeys& keys, Color fallback) {
@@ -366,6 +377,7 @@ class SceneLoader {
     element->SetAlpha(keys.Number("alpha", 1));
     element->SetRotation(keys.Number("rotation", 0));
     element->SetTakesClicks(keys.Flag("clicks", element->TakesClicks()));
+    element->SetKeys(ReadKeyNames(keys));
     ReadOwnKeys(*element, keys);
 
     ReadBehaviours(*element, keys, placements);

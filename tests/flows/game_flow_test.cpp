@@ -185,6 +185,75 @@ class GameFlow : public ::testing::Test, protected ConsoleClient {
     FAIL() << "no tile shows " << text;
   }
 
+  // --- keys alone
+
+  // The id of what took the key, or "" when nothing did.
+  std::string Key(const std::string& name) {
+    Json hit = Do({{"key", name}})["hit"];
+    return hit.is_string() ? hit.get<std::string>() : "";
+  }
+  // Arrow keys until the keyboard focus is on the element: up or down to its row, then along.
+  void FocusOn(const std::string& id) {
+    for (int step = 0; step < 30; ++step) {
+      engine::Element* focus = app->KeyboardFocus();
+      engine::Element* target = app->ActiveScene().Find(id);
+      if (!target) target = app->OverlayScene().Find(id);
+      ASSERT_NE(target, nullptr) << id;
+      if (focus == target) return;
+      std::string key = "down";
+      if (focus) {
+        const engine::Vec2 from = focus->WorldPosition(), to = target->WorldPosition();
+        if (std::abs(to.y - from.y) > 1) key = to.y > from.y ? "up" : "down";
+        else key = to.x < from.x ? "left" : "right";
+      }
+      Key(key);
+    }
+    FAIL() << "the arrows do not reach " << id;
+  }
+  void Choose(const std::string& id) {
+    FocusOn(id);
+    ASSERT_EQ(Key("return"), id);
+  }
+  // Ticks in small steps; closes every interstitial that shows with its close button.
+  void TickClosingAdsByKeys(double seconds) {
+    for (double t = 0; t < seconds - 1e-9; t += 0.1) {
+      Tick(0.1);
+      if (Boot()["interstitial"] == "showing") {
+        ++adsShown;
+        Choose("interstitialClose");
+      }
+    }
+  }
+  // PlayBoard by keys: the arrows and return pick each cell, return confirms the least stake,
+  // space buzzes, a digit or a letter answers.
+  void PlayBoardByKeys() {
+    ASSERT_EQ(Key("space"), "grzybek");
+    TickClosingAdsByKeys(0.5);
+    for (int n = 1; n <= 9; ++n) {
+      SCOPED_TRACE("cell " + std::to_string(n));
+      Choose("buttonsQuestions[" + std::to_string(n - 1) + "]");
+      if (Visible("canvasCategory")) {
+        TickClosingAdsByKeys(1.1);
+        ASSERT_EQ(Key("return"), "ButtonBonusOK");
+      } else {
+        ASSERT_EQ(Key("space"), "grzybek");
+      }
+      GameManager& gm = *GameManager::Instance();
+      const int right = gm.GetCorrectSelectedByAnswerText(gm.rowAnswer);
+      const std::string key = n % 2 ? std::string(1, static_cast<char>('1' + right)) : std::string(1, static_cast<char>('a' + right));
+      ASSERT_EQ(Key(key), "ButtonAnswer[" + std::to_string(right) + "]");
+      TickClosingAdsByKeys(4.5);
+    }
+  }
+
+  // The won games the service received (the menu's fetch of the best players may reach it too).
+  int Submissions() {
+    const auto received = service.Received();
+    return static_cast<int>(std::count_if(received.begin(), received.end(), [](const LoopbackServer::Request& r) {
+      return r.path.find("saveScore") != std::string::npos;
+    }));
+  }
+
   int TotalScore() {
     platform::Database db(DataFiles::ShippedDatabase(), DataFiles::WorkingDatabase());
     db.Init();
@@ -264,6 +333,44 @@ TEST_F(GameFlow, WholeGamePlaysThroughItsFinalToItsResult) {
     EXPECT_EQ(Submissions(), c.right ? 1u : 0u);
     service.Clear();
   }
+}
+
+// From the menu's play button to the win panel's menu button, by keys alone.
+TEST_F(GameFlow, KeysAlonePlayAWholeGameFromTheMenuToTheWin) {
+  Choose("ButtonMenuGame");
+  for (int i = 0; i < 20 && Scene() != "game"; ++i) Tick(0.1);
+  ASSERT_EQ(Scene(), "game");
+  TickClosingAdsByKeys(0.6);
+  PlayBoardByKeys();
+  TickClosingAdsByKeys(3.0);
+  PlayBoardByKeys();
+  TickClosingAdsByKeys(2.0);
+  EXPECT_EQ(adsShown, 3);
+
+  ASSERT_EQ(Key("space"), "grzybek");
+  TickClosingAdsByKeys(2.6);
+  ASSERT_TRUE(Visible("canvasBonus"));
+  ASSERT_EQ(Key("return"), "ButtonBonusOK");
+  TickClosingAdsByKeys(2.0);
+  const std::string answer = Game()["finalQuestion"]["Answer"];
+  std::vector<std::string> tiles;
+  for (int i = 0; i < 12; ++i) tiles.push_back(Get("buttonsFinal[" + std::to_string(i) + "]")["children"][0]["text"]);
+  const auto spelling = tile_spelling::TilesSpelling(tiles, answer.substr(0, answer.find(',')));
+  ASSERT_TRUE(spelling.has_value()) << answer;
+  // A tile too many, taken back by backspace, then the answer.
+  Choose("buttonsFinal[" + std::to_string((*spelling)[0]) + "]");
+  TickClosingAdsByKeys(0.6);
+  ASSERT_EQ(Key("backspace"), "finalDelete");
+  EXPECT_EQ(Game()["finalAnswer"], "");
+  TickClosingAdsByKeys(0.6);
+  for (int i : *spelling) Choose("buttonsFinal[" + std::to_string(i) + "]");
+  TickClosingAdsByKeys(0.6);
+  Choose("finalEnd");
+  TickClosingAdsByKeys(13.1);
+  ASSERT_TRUE(Visible("canvasWin"));
+  Choose("ButtonMenu[0]");
+  TickClosingAdsByKeys(2.0);
+  EXPECT_EQ(Scene(), "menu");
 }
 
 #ifdef TELETURNIEJ_SERVER_BINARY

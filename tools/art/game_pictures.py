@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the game screen's pictures as SVG: the studio background, the board's cells, the
 buzzer, the lights, the panels and buttons, the final round's tiles and the players' avatars
-(also the profile screen's); and the ranking screen's tabs and rows, with the same avatars.
+(also the profile screen's); the ranking screen's tabs and rows, with the same avatars; and the
+app's icon for the desktop (desktop/teleturniej.svg).
 
 Shapes and gradients only (the renderer draws no SVG text). Run from the repository's root:
     python3 tools/art/game_pictures.py
@@ -9,7 +10,8 @@ Shapes and gradients only (the renderer draws no SVG text). Run from the reposit
 import math
 import os
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "pictures")
+REPOSITORY = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+ROOT = os.path.join(REPOSITORY, "assets", "pictures")
 
 GOLD_LIGHT, GOLD, GOLD_DARK = "#ffe27a", "#f0a21c", "#9a5a06"
 NAVY, NAVY_DEEP = "#2b2f8f", "#141046"
@@ -59,8 +61,8 @@ def star(cx, cy, outer, inner, points=5, turn=-90):
     return "M" + " L".join(d) + " Z"
 
 
-def write(name, text):
-    file = os.path.join(ROOT, name + ".svg")
+def write(name, text, root=ROOT):
+    file = os.path.join(root, name + ".svg")
     os.makedirs(os.path.dirname(file), exist_ok=True)
     with open(file, "w") as out:
         out.write(text)
@@ -113,7 +115,21 @@ write("game/light_status", svg(132, 132,
       radial("glow", [(0.7, GOLD_LIGHT, 0.0), (0.82, GOLD_LIGHT, 0.75), (1, GOLD, 0)])))
 
 
-def lamp(name, light, colour, dark, size=64, halo=0.0):
+def tick(cx, cy, size, colour, width):
+    """A tick mark of that width and stroke, centred on (cx, cy): right, told by more than colour."""
+    h = size / 2
+    d = f"M{cx - h:.1f},{cy:.1f} L{cx - h * 0.3:.1f},{cy + h * 0.65:.1f} L{cx + h:.1f},{cy - h * 0.7:.1f}"
+    return path(d, "none", f'stroke="{colour}" stroke-width="{width}" stroke-linecap="round" stroke-linejoin="round"')
+
+
+def cross(cx, cy, size, colour, width):
+    """A cross of that width and stroke, centred on (cx, cy): wrong, told by more than colour."""
+    h = size / 2
+    d = f"M{cx - h:.1f},{cy - h:.1f} L{cx + h:.1f},{cy + h:.1f} M{cx + h:.1f},{cy - h:.1f} L{cx - h:.1f},{cy + h:.1f}"
+    return path(d, "none", f'stroke="{colour}" stroke-width="{width}" stroke-linecap="round"')
+
+
+def lamp(name, light, colour, dark, size=64, halo=0.0, mark=None):
     c = size / 2
     defs = radial("lamp", [(0, light, 1), (0.55, colour, 1), (1, dark, 1)], cx=0.45, cy=0.4, r=0.6)
     defs += radial("halo", [(0.5, colour, halo), (1, colour, 0)])
@@ -121,12 +137,14 @@ def lamp(name, light, colour, dark, size=64, halo=0.0):
     r = c * (0.72 if halo else 0.92)
     body += circle(c, c, r, "#1a1040") + circle(c, c, r * 0.86, "url(#lamp)")
     body += ellipse(c * 0.82, c * 0.7, r * 0.38, r * 0.22, "#ffffff", 'fill-opacity="0.55"')
+    if mark:  # a dark outline under the white mark keeps it clear on the bright lamp
+        body += mark(c, c, r * 0.9, "#1a1040", r * 0.42) + mark(c, c, r * 0.9, "#ffffff", r * 0.24)
     write(name, svg(size, size, body, defs))
 
 
 lamp("game/light_yellow", "#fffbe0", "#ffd21a", "#d08a00")
-lamp("game/light_green", "#d9ffd9", "#35d15a", "#137a2b")
-lamp("game/light_red", "#ffd6d0", "#f0392b", "#8a1109")
+lamp("game/light_green", "#d9ffd9", "#35d15a", "#137a2b", mark=tick)
+lamp("game/light_red", "#ffd6d0", "#f0392b", "#8a1109", mark=cross)
 lamp("game/swiatlo-jezusa-czerwone", "#ffe0da", "#ff2d1a", "#7a0a02", halo=0.7)
 write("game/win", svg(64, 64,
       circle(32, 32, 30, "#1a1040") + circle(32, 32, 26, "url(#g)") + path(star(32, 33, 20, 8.5), "#fff7c2",
@@ -189,14 +207,19 @@ write("game/quote", svg(40, 30,
            "M24,30 C24,16 28,4 38,0 L40,4 C34,8 32,14 33,18 C36,18 38,21 38,24 C38,28 35,30 31,30 Z", GOLD)))
 
 
-def answer_face(name, top, bottom, border=GOLD):
-    write(name, plate(660, 100, 50, top, bottom, border=border, border_width=4))
+def answer_face(name, top, bottom, border=GOLD, mark=None, mark_colour=None):
+    """An answer's plate; a right or wrong one carries its tick or cross in a badge at its end."""
+    face = plate(660, 92, 46, top, bottom, border=border, border_width=4)
+    if mark:
+        badge = circle(614, 46, 30, "#ffffff") + mark(614, 46, 28, mark_colour, 8)
+        face = face.replace("\n</svg>", "\n" + badge + "\n</svg>")
+    write(name, face)
 
 
 answer_face("game/btn_answer", "#2e3596", "#17135a")
 answer_face("game/btn_yellow", "#f5b73a", "#b86a00")
-answer_face("game/btn_green", "#43c96a", "#17803a", border="#d9ffe0")
-answer_face("game/btn_red", "#ef5247", "#a3170f", border="#ffd8d4")
+answer_face("game/btn_green", "#43c96a", "#17803a", border="#d9ffe0", mark=tick, mark_colour="#17803a")
+answer_face("game/btn_red", "#ef5247", "#a3170f", border="#ffd8d4", mark=cross, mark_colour="#a3170f")
 write("game/letter", svg(66, 66, circle(33, 33, 33, GOLD_DARK) + circle(33, 33, 29, "url(#g)"),
                          radial("g", [(0, "#fff2b0", 1), (1, GOLD, 1)], cx=0.4, cy=0.35, r=0.7)))
 
@@ -213,6 +236,24 @@ def buzzer(name, light, colour, dark, ring_light, ring_dark):
 
 buzzer("game/grzybek", "#ff8f80", "#e02020", "#7d0808", GOLD_LIGHT, GOLD_DARK)
 buzzer("game/grzybek_off", "#b9b9c9", "#6f6f86", "#34344a", "#b4b4c4", "#4a4a5e")
+
+
+def app_icon():
+    """The desktop's icon: the studio's buzzer under a spotlight on a gold-rimmed navy tile."""
+    defs = (linear("tile", [(0, "#31207a", 1), (1, "#0c0930", 1)]) +
+            linear("rim", [(0, GOLD_LIGHT, 1), (1, GOLD_DARK, 1)]) +
+            radial("spot", [(0, "#ffffff", 0.3), (1, "#ffffff", 0)]) +
+            radial("dome", [(0, "#ff8f80", 1), (0.6, "#e02020", 1), (1, "#7d0808", 1)], cx=0.42, cy=0.36, r=0.62))
+    body = rect(0, 0, 256, 256, 48, "url(#rim)") + rect(8, 8, 240, 240, 42, "url(#tile)")
+    body += ellipse(128, 96, 110, 80, "url(#spot)")
+    body += path(" ".join(star(x, y, r, r * 0.35, 4) for x, y, r in [(52, 58, 12), (204, 70, 9), (196, 196, 7)]),
+                 "#fff6d0", 'fill-opacity="0.85"')
+    body += circle(128, 146, 78, "url(#rim)") + circle(128, 146, 66, "#2a0606", 'fill-opacity="0.6"')
+    body += circle(128, 143, 61, "url(#dome)") + ellipse(112, 118, 30, 16, "#ffffff", 'fill-opacity="0.35"')
+    write("teleturniej", svg(256, 256, body, defs), root=os.path.join(REPOSITORY, "desktop"))
+
+
+app_icon()
 write("game/timer_bar", svg(720, 26, rect(0, 0, 720, 26, 0, "url(#t)") + rect(0, 3, 720, 7, 0, "#ffffff", 'fill-opacity="0.3"'),
                             linear("t", [(0, GOLD_LIGHT, 1), (1, GOLD, 1)])))
 # The cover over the board while an opponent acts: dark, its lower edge fading out.

@@ -40,13 +40,6 @@ void StripComment(std::string& line) {
     }
 }
 
-const std::map<std::string, Wave>& Waves() {
-  static const std::map<std::string, Wave> waves = {
-      {"sine", Wave::Sine}, {"triangle", Wave::Triangle}, {"square", Wave::Square}, {"saw", Wave::Saw},
-      {"organ", Wave::Organ}, {"fm", Wave::Fm}, {"pluck", Wave::Pluck}, {"kit", Wave::Kit}};
-  return waves;
-}
-
 const std::map<std::string, Drum>& Drums() {
   static const std::map<std::string, Drum> drums = {{"kick", Drum::Kick}, {"snare", Drum::Snare},
                                                     {"hat", Drum::Hat},   {"openhat", Drum::OpenHat},
@@ -125,35 +118,25 @@ class ScoreReader {
     instrument.name = tokens[1];
     for (const auto& known : score.instruments)
       if (known.name == instrument.name) Fail("instrument " + instrument.name + " is defined twice");
+    bool sounds = false;
     for (std::size_t i = 2; i < tokens.size(); ++i) {
       const std::string& key = tokens[i];
-      if (key == "wave") {
-        if (i + 1 >= tokens.size() || !Waves().count(tokens[i + 1])) Fail("unknown wave after \"wave\"");
-        instrument.wave = Waves().at(tokens[++i]);
+      if (key == "program") {
+        const double program = Number(tokens, ++i);
+        if (program < 0 || program > 127 || program != static_cast<int>(program)) Fail("a program is 0 to 127");
+        instrument.program = static_cast<int>(program);
+        sounds = true;
+      } else if (key == "kit") {
+        instrument.kit = sounds = true;
       } else if (key == "volume") instrument.volume = Number(tokens, ++i);
       else if (key == "pan") instrument.pan = Number(tokens, ++i);
-      else if (key == "attack") instrument.attack = Number(tokens, ++i);
-      else if (key == "decay") instrument.decay = Number(tokens, ++i);
-      else if (key == "sustain") instrument.sustain = Number(tokens, ++i);
-      else if (key == "release") instrument.release = Number(tokens, ++i);
       else if (key == "gate") instrument.gate = Number(tokens, ++i);
-      else if (key == "detune") instrument.detuneCents = Number(tokens, ++i);
-      else if (key == "cutoff") instrument.cutoff = Number(tokens, ++i);
-      else if (key == "vibrato") {
-        instrument.vibratoRate = Number(tokens, ++i);
-        instrument.vibratoDepth = Number(tokens, ++i);
-      } else if (key == "fm") {
-        instrument.fmRatio = Number(tokens, ++i);
-        instrument.fmIndex = Number(tokens, ++i);
-      } else if (key == "echo") {
-        instrument.echoBeats = Number(tokens, ++i);
-        instrument.echoFeedback = Number(tokens, ++i);
-        instrument.echoMix = Number(tokens, ++i);
-      } else {
-        Fail("unknown instrument setting: " + key);
-      }
+      else Fail("unknown instrument setting: " + key);
     }
-    if (instrument.echoFeedback >= 1) Fail("echo feedback must stay below 1");
+    if (!sounds) Fail("instrument " + instrument.name + " needs a \"program\" or \"kit\"");
+    if (instrument.volume < 0 || instrument.volume > 1) Fail("a volume is 0 to 1");
+    if (instrument.pan < -1 || instrument.pan > 1) Fail("a pan is -1 to 1");
+    if (instrument.gate <= 0 || instrument.gate > 1) Fail("a gate is above 0, at most 1");
     score.instruments.push_back(std::move(instrument));
     score.events.emplace_back();
   }
@@ -174,7 +157,7 @@ class ScoreReader {
     auto nameTokens = Tokenise(line.substr(0, colon));
     if (nameTokens.size() != 1) Fail("expected one instrument name before \":\"");
     const int index = InstrumentIndex(nameTokens[0]);
-    const bool kit = score.instruments[index].wave == Wave::Kit;
+    const bool kit = score.instruments[index].kit;
 
     double& position = currentSection->lengths[index];
     double length = lastLength[index] > 0 ? lastLength[index] : 1;

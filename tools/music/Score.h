@@ -3,7 +3,8 @@
 //
 //   tempo 104                      beats per minute
 //   meter 4                        beats per bar; "|" in a line checks the bar is full
-//   instrument lead wave triangle volume 0.3 pan -0.2 attack 0.01 release 0.2 ...
+//   instrument lead program 73 volume 0.8 pan -0.2 gate 0.9
+//                                  a General MIDI program (0 to 127), or "kit" for the drums
 //   section A                      a block of lines "instrument: tokens", closed by "end"
 //     lead: E5/1 G5/0.5 E5 | [C4 E4 G4]/2 r/2 |
 //   end
@@ -20,24 +21,16 @@
 
 namespace music {
 
-enum class Wave { Sine, Triangle, Square, Saw, Organ, Fm, Pluck, Kit };
-enum class Drum { Kick, Snare, Hat, OpenHat, Clap, Shaker };
+// The drums by their General MIDI key numbers.
+enum class Drum { Kick = 36, Snare = 38, Clap = 39, Hat = 42, OpenHat = 46, Shaker = 82 };
 
 struct Instrument {
   std::string name;
-  Wave wave = Wave::Sine;
-  double volume = 0.3;
-  double pan = 0;          // -1 left .. 1 right
-  double attack = 0.01;    // seconds
-  double decay = 0.1;      // seconds
-  double sustain = 0.7;    // level 0..1
-  double release = 0.1;    // seconds
-  double gate = 0.9;       // share of the note's length that it is held
-  double detuneCents = 0;  // a second, detuned oscillator for width
-  double vibratoRate = 0, vibratoDepth = 0;  // Hz, semitones
-  double cutoff = 0;       // low-pass corner in Hz; 0: open
-  double fmRatio = 1, fmIndex = 0;
-  double echoBeats = 0, echoFeedback = 0, echoMix = 0;
+  int program = 0;     // General MIDI program, 0 to 127
+  bool kit = false;    // the drums, on their own channel
+  double volume = 0.8;  // 0..1, the notes' velocity
+  double pan = 0;       // -1 left .. 1 right; the kits share the drum channel's, in the middle
+  double gate = 0.9;    // share of the note's length that it is held
 };
 
 struct Event {

@@ -1,25 +1,64 @@
-// music_synth SCORE.txt OUT.wav: renders a looping tune from its score.
+// music_score: the build's steps from a score kept as text to a looping tune.
+//   music_score midi SCORE.txt OUT.mid              the score for a General MIDI synthesiser
+//   music_score loop SCORE.txt RENDERED.f32 OUT.s16  its stereo 44.1 kHz rendering (raw 32-bit
+//                                                   floats) made into a click-free loop (raw
+//                                                   16-bit samples, for the Ogg Vorbis encoder)
+#include <fstream>
 #include <iostream>
+#include <iterator>
+#include <string>
+#include <vector>
 
+#include "Loop.h"
+#include "Midi.h"
 #include "Score.h"
-#include "Synth.h"
-#include "Wav.h"
+
+namespace {
+
+constexpr int kSampleRate = 44100;
+constexpr int kChannels = 2;
+// Bars of sound past the song's end that the rendering keeps (the reverb's and notes' tails).
+constexpr double kTailBars = 2;
+// The loudest sample after folding: a little headroom below full scale.
+constexpr float kPeak = 0.89f;
+
+bool Write(const std::string& file, const char* data, std::size_t size) {
+  std::ofstream out(file, std::ios::binary);
+  return out.write(data, static_cast<std::streamsize>(size)) && out.flush();
+}
+
+int Fail(const std::string& what) {
+  std::cerr << "music_score: " << what << "\n";
+  return 1;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: music_synth SCORE.txt OUT.wav\n";
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const bool midi = args.size() == 3 && args[0] == "midi", loop = args.size() == 4 && args[0] == "loop";
+  if (!midi && !loop) {
+    std::cerr << "usage: music_score midi SCORE.txt OUT.mid\n"
+                 "       music_score loop SCORE.txt RENDERED.f32 OUT.s16\n";
     return 2;
   }
   try {
-    const music::Score score = music::LoadScore(argv[1]);
-    const music::StereoBuffer buffer = music::Render(score, 44100);
-    if (!music::WriteWav(buffer, argv[2])) {
-      std::cerr << "music_synth: cannot write " << argv[2] << "\n";
-      return 1;
+    const music::Score score = music::LoadScore(args[1]);
+    if (midi) {
+      const std::string file = music::MidiFile(score, kTailBars * score.meter);
+      return Write(args[2], file.data(), file.size()) ? 0 : Fail("cannot write " + args[2]);
     }
-  } catch (const music::ScoreError& error) {
-    std::cerr << error.what() << "\n";
-    return 1;
+    std::ifstream in(args[2], std::ios::binary);
+    if (!in) return Fail("cannot read " + args[2]);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<float> rendered(bytes.size() / sizeof(float));
+    std::copy(bytes.data(), bytes.data() + rendered.size() * sizeof(float), reinterpret_cast<char*>(rendered.data()));
+    const auto pcm = music::ToPcm16(
+        music::FoldIntoLoop(std::move(rendered), music::LoopFrames(score, kSampleRate), kChannels, kPeak));
+    return Write(args[3], reinterpret_cast<const char*>(pcm.data()), pcm.size() * sizeof(std::int16_t))
+               ? 0
+               : Fail("cannot write " + args[3]);
+  } catch (const std::exception& error) {
+    return Fail(error.what());
   }
-  return 0;
 }

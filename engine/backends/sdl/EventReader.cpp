@@ -1,8 +1,10 @@
 #include "EventReader.h"
 
 #include <cmath>
+#include <string>
 
 #include "Viewport.h"
+#include "engine/Keys.h"
 
 namespace engine::sdl {
 namespace {
@@ -11,6 +13,25 @@ namespace {
 constexpr float kClickSlop = 12;
 // Layout units that one notch of the wheel scrolls.
 constexpr float kWheelStep = 60;
+
+// The key's name (engine/Keys.h), the keypad's keys as the main ones; empty for other keys.
+std::string KeyName(SDL_Keycode key) {
+  if (key >= SDLK_a && key <= SDLK_z) return std::string(1, static_cast<char>('a' + (key - SDLK_a)));
+  if (key >= SDLK_0 && key <= SDLK_9) return std::string(1, static_cast<char>('0' + (key - SDLK_0)));
+  if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return std::string(1, static_cast<char>('1' + (key - SDLK_KP_1)));
+  switch (key) {
+    case SDLK_KP_0: return "0";
+    case SDLK_SPACE: return "space";
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return "return";
+    case SDLK_BACKSPACE: return "backspace";
+    case SDLK_LEFT: return "left";
+    case SDLK_RIGHT: return "right";
+    case SDLK_UP: return "up";
+    case SDLK_DOWN: return "down";
+    default: return "";
+  }
+}
 
 }  // namespace
 
@@ -24,10 +45,15 @@ void EventReader::Read(FrameInput& input, const ToLayout& toLayout) {
       case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) input.closeWindow = true;
         break;
-      case SDL_KEYDOWN:
-        if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) input.backKey = true;
-        if (event.key.keysym.sym == SDLK_BACKSPACE) ++input.backspaces;
+      case SDL_KEYDOWN: {
+        const SDL_Keycode key = event.key.keysym.sym;
+        if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) input.backKey = true;
+        if (key == SDLK_BACKSPACE) ++input.backspaces;
+        // A held key repeats only as an arrow: a held space is one press of the buzzer.
+        std::string name = KeyName(key);
+        if (!name.empty() && (!event.key.repeat || ArrowDirection(name))) input.keys.push_back(std::move(name));
         break;
+      }
       case SDL_TEXTINPUT:
         input.typedText.emplace_back(event.text.text);
         break;

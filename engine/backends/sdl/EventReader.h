@@ -1,7 +1,7 @@
 #pragma once
 // Turns the window's events into a frame's input: a press released without moving far is a
-// click, a press that moves further is a drag; the wheel scrolls; Escape is the Back key; the
-// pointer's place and held buttons are handed on every frame.
+// click, a press that moves further is a drag; the wheel scrolls; keys go by name, Escape is the
+// Back key; the pointer's place and held buttons are handed on every frame.
 #include <SDL.h>
 
 #include <functional>

@@ -2,7 +2,7 @@
 // The app: the clock, the screen, the scenes (by build position or name, at once or in the
 // background, survivors), the music, resources, web transfers, and the frame loop:
 //
-//   1. input: clicks hit-tested front to back, typed text, the Back key, the pointer
+//   1. input: clicks hit-tested front to back, keys, typed text, the Back key, the pointer
 //   2. web transfers stepped without blocking (and the frame hooks of outside services)
 //   3. every active behaviour's every-frame handler
 //   4. sequences whose wait is over are resumed
@@ -117,6 +117,16 @@ class App {
   Element* Click(Vec2 layoutPoint);
   Element* HitTest(Vec2 layoutPoint);
   void PressBackNextFrame() { backPending = true; }
+  // A key goes down now (engine/Keys.h names them) and acts by clicking, so that covers,
+  // inactive panels and disabled buttons stop it as they stop a click: a key named on an element
+  // clicks it while a click at its centre reaches it; the arrows move the keyboard focus among
+  // the controls that a click reaches now, by their places on the screen (left and right step a
+  // focused slider); return clicks the focused control, else the element that names it; an
+  // input field with the typing focus keeps the keys that type. Returns what took the key.
+  Element* PressKey(std::string_view name);
+  // The control that the keyboard focus is on while a click still reaches it, else null. The
+  // overlay's element "keyFocus" frames it on screen.
+  Element* KeyboardFocus();
   // The pointer as the last frame left it, or as the console last put it.
   const PointerState& Pointer() const { return pointer; }
   void MovePointer(PointerState state) { pointer = state; }
@@ -140,6 +150,13 @@ class App {
   ScrollList* ScrollListAt(Vec2 layoutPoint);
   static void SlideTo(Slider& slider, float x);
   bool Holds(const Element& element) const;  // still in one of the trees
+  // Keyboard (AppKeyboard.cpp).
+  bool Reaches(const Element& element);  // a click at its centre would take it now
+  std::vector<Element*> FocusableControls();
+  Element* MoveFocus(Vec2 direction);
+  InputField* TypingTarget();
+  void PlaceFocusFrame();
+  static std::unique_ptr<Element> MakeFocusFrame();
 
   AppConfig config;
   std::unique_ptr<Backend> backend;
@@ -155,6 +172,8 @@ class App {
   std::optional<PendingLoad> pendingLoad;
   std::vector<std::function<void(double)>> frameHooks;
   InputField* focusedInput = nullptr;
+  Element* keyboardFocus = nullptr;
+  Element* focusFrame = nullptr;  // in the overlay
   PointerState pointer;
   std::string lastLoadError;
   std::uint64_t frameCount = 0;

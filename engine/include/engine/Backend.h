@@ -52,6 +52,7 @@ struct FrameInput {
   std::vector<Vec2> clicks;
   std::vector<PointerDrag> drags;
   std::vector<WheelScroll> scrolls;
+  std::vector<std::string> keys;       // the keys that went down, by name (engine/Keys.h)
   std::vector<std::string> typedText;  // UTF-8
   int backspaces = 0;
   bool backKey = false;  // Escape in the window

@@ -88,6 +88,10 @@ class Element {
   bool TakesClicks() const { return takesClicks; }
   void SetTakesClicks(bool value) { takesClicks = value; }
 
+  // The keys that click this element while a click would reach it (engine/Keys.h names them).
+  const std::vector<std::string>& Keys() const { return keys; }
+  void SetKeys(std::vector<std::string> names) { keys = std::move(names); }
+
   Element* Parent() const { return parent; }
   const std::vector<std::unique_ptr<Element>>& Children() const { return children; }
   Element& AddChild(std::unique_ptr<Element> child);
@@ -118,6 +122,7 @@ class Element {
   Vec2 size{100, 100};
   float rotation = 0;
   bool takesClicks = false;
+  std::vector<std::string> keys;
   Element* parent = nullptr;
   Scene* scene = nullptr;  // set on the root by its scene
   std::vector<std::unique_ptr<Element>> children;
