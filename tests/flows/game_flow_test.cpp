@@ -246,14 +246,6 @@ class GameFlow : public ::testing::Test, protected ConsoleClient {
     }
   }
 
-  // The won games the service received (the menu's fetch of the best players may reach it too).
-  int Submissions() {
-    const auto received = service.Received();
-    return static_cast<int>(std::count_if(received.begin(), received.end(), [](const LoopbackServer::Request& r) {
-      return r.path.find("saveScore") != std::string::npos;
-    }));
-  }
-
   int TotalScore() {
     platform::Database db(DataFiles::ShippedDatabase(), DataFiles::WorkingDatabase());
     db.Init();

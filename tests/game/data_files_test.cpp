@@ -22,7 +22,9 @@ TEST(DataFiles, AnInstalledProgramFindsItsFilesUnderItsPrefix) {
   for (const auto& c : cases) {
     auto folder = DataFiles::InstalledFolder(root.Path() / c.executable);
     EXPECT_EQ(folder.has_value(), c.found) << c.executable;
-    if (c.found && folder) EXPECT_EQ(*folder, root.Path() / "usr/share/teleturniej");
+    if (c.found && folder) {
+      EXPECT_EQ(*folder, root.Path() / "usr/share/teleturniej");
+    }
   }
 }
 
