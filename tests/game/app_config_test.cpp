@@ -34,12 +34,8 @@ TEST_P(BuiltInSettings, HaveTheirForm) {
 INSTANTIATE_TEST_SUITE_P(Config, BuiltInSettings, ::testing::ValuesIn(kSettings),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Config, ServiceAddressGivenAtStartReplacesTheBuiltInOne) {
-  const std::string builtIn = Config::ServiceBaseAddress();
-  Config::SetServiceBaseAddress("http://127.0.0.1:8080");
-  EXPECT_EQ(Config::ServiceBaseAddress(), "http://127.0.0.1:8080");
-  Config::SetServiceBaseAddress(builtIn);
-}
+// What reads the service address given at start (--service) is tested where it is read: the
+// program's won final goes to the given service (flows), every screen's requests to its own.
 
 // The scenes that the game opens by number are at those positions of the build list.
 TEST(ScenePositions, NameTheScenesOfTheBuildList) {
