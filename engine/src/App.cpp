@@ -5,7 +5,8 @@
 //   scenes         requests, loads at once and in the background, survivors
 //   input          hit testing front to back, clicks by kind, drags, wheel, focus and typing
 //                  (keys and the keyboard focus: AppKeyboard.cpp)
-//   frame loop     the eight steps of a frame, the windowed loop
+//   frame loop     the eight steps of a frame, the windowed loop (at the target rate while
+//                  something moves, asleep until an event or a due moment otherwise)
 #include "engine/App.h"
 
 #include <algorithm>
@@ -14,7 +15,6 @@
 #include <ctime>
 #include <exception>
 #include <stdexcept>
-#include <thread>
 
 #include "platform/Database.h"
 #include "platform/Log.h"
@@ -290,18 +290,20 @@ void App::RunFrame(double dt) {
   deltaTime = std::max(0.0, dt);
   time += deltaTime;
   Scene* const steppedScenes[] = {persistent.get(), active.get(), overlay.get()};
+  bool redraw = false;
   inSteps = true;
   Guarded("a frame", [&] {
     // 1. input
     FrameInput input;
     backend->NewFrame(input);
+    redraw = input.redraw;
     backKeyDown = backPending || input.backKey;
     backPending = false;
     if (input.closeWindow) Quit();
     DeliverInput(input);
     // 2. web transfers and outside services
     web.Step();
-    for (auto& hook : frameHooks) Guarded("a frame hook", [&] { hook(time); });
+    for (auto& hook : frameHooks) Guarded("a frame hook", [&] { hook.call(time); });
     // 3 to 6. every-frame handlers, sequences, delayed calls, tweens
     for (Scene* scene : steppedScenes) scene->RunFrameHandlers();
     for (Scene* scene : steppedScenes) scene->StepSequences();
@@ -311,9 +313,30 @@ void App::RunFrame(double dt) {
   inSteps = false;
   // 7. the scene load that is due
   if (pendingLoad && frameCount >= pendingLoad->readyFrame) ApplySceneLoad();
-  // 8. draw
+  // 8. draw, when the picture changed (each scene's mark is taken)
   PlaceFocusFrame();
-  Guarded("drawing", [&] { backend->Draw({&active->Root(), &persistent->Root(), &overlay->Root()}); });
+  for (Scene* scene : {persistent.get(), active.get(), overlay.get()}) redraw = scene->TakePictureChange() || redraw;
+  if (backend->NeedsRedraw() || redraw)
+    Guarded("drawing", [&] { backend->Draw({&active->Root(), &persistent->Root(), &overlay->Root()}); });
+}
+
+bool App::InMotion() const {
+  if (pendingLoad || quitRequested || web.ActiveTransfers() > 0 || backend->Busy()) return true;
+  if (std::any_of(frameHooks.begin(), frameHooks.end(), [](const FrameHook& hook) { return !hook.nextDue; }))
+    return true;
+  for (const Scene* scene : {persistent.get(), active.get(), overlay.get()})
+    if (scene->Tweens().Count() > 0 || scene->RunsFrameHandlers()) return true;
+  return false;
+}
+
+std::optional<double> App::NextDueMoment() const {
+  std::optional<double> earliest;
+  auto consider = [&](std::optional<double> due) {
+    if (due && (!earliest || *due < *earliest)) earliest = due;
+  };
+  for (const Scene* scene : {persistent.get(), active.get(), overlay.get()}) consider(scene->NextDue());
+  for (const FrameHook& hook : frameHooks) consider(hook.nextDue());
+  return earliest;
 }
 
 int App::RunWindowed() {
@@ -325,15 +348,30 @@ int App::RunWindowed() {
   };
   // A long stall (a dragged window) counts as a quarter of a second, not as a leap in the game.
   constexpr double longestFrame = 0.25;
+  // A sleep with nothing due still ends now and then.
+  constexpr double longestSleep = 5;
   double last = now();
+  bool slept = false;
   while (!quitRequested) {
-    double frameStart = now();
-    RunFrame(std::clamp(frameStart - last, 0.0, longestFrame));
-    last = frameStart;
-    if (targetFrameRate > 0) {
-      double rest = frameStart + 1.0 / targetFrameRate - now();
-      if (rest > 0) std::this_thread::sleep_for(std::chrono::duration<double>(rest));
+    const double frameStart = now();
+    const double period = targetFrameRate > 0 ? 1.0 / targetFrameRate : 0;
+    double dt = std::max(0.0, frameStart - last);
+    if (slept && dt > period) {
+      // Nothing moved or was due while the loop slept, so the clock skips that time; the frame
+      // that wakes has a frame's length, so that what starts in it begins as it always did.
+      time += dt - period;
+      dt = period;
     }
+    RunFrame(std::min(dt, longestFrame));
+    last = frameStart;
+    slept = !InMotion();
+    double rest = frameStart + period - now();
+    if (slept) {
+      const std::optional<double> due = NextDueMoment();
+      rest = std::max(rest, due ? *due - time - (now() - frameStart) : longestSleep);
+      rest = std::min(rest, longestSleep);
+    }
+    if (rest > 0) backend->WaitForEvents(rest);
   }
   return 0;
 }

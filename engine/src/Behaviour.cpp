@@ -74,6 +74,13 @@ void Behaviour::StepDelayedCalls() {
   }
 }
 
+std::optional<double> Behaviour::NextDue() const {
+  std::optional<double> earliest = sequences.NextDue();
+  for (const auto& call : delayedCalls)
+    if (!earliest || call.dueAt < *earliest) earliest = call.dueAt;
+  return earliest;
+}
+
 void Behaviour::StepSequences() {
   if (sequences.Count() > 0) sequences.Step(App::Current().Time());
 }

@@ -70,9 +70,20 @@ Element* FindById(Element& top, std::string_view id) {
 Element::Element(ElementKind kind) : kind(kind) {}
 Element::~Element() = default;
 
+void Element::MarkChangedFrom(const Element* element) {
+  const Element* e = element;
+  for (; e->parent; e = e->parent)
+    if (!e->active) return;
+  if (e->active && e->scene) e->scene->MarkPictureChanged();
+}
+
+// Its own flag shows or hides it whatever it was before, so only its parents decide whether the
+// picture changes.
 void Element::SetActive(bool value) {
   if (value == active) return;
   active = value;
+  if (parent) parent->Changed();
+  else if (scene) scene->MarkPictureChanged();
   if (!value || !IsVisible()) return;
   if (Scene* owner = OwnerScene()) owner->Shown(*this);
 }
@@ -100,12 +111,13 @@ Vec2 Element::WorldPosition() const {
 
 void Element::SetWorldPosition(Vec2 world) {
   Vec2 origin = parent ? parent->WorldPosition() : Vec2{};
-  position = {world.x - origin.x, world.y - origin.y};
+  Change(position, {world.x - origin.x, world.y - origin.y});
 }
 
 Element& Element::AddChild(std::unique_ptr<Element> child) {
   child->parent = this;
   children.push_back(std::move(child));
+  children.back()->Changed();
   return *children.back();
 }
 
@@ -115,6 +127,7 @@ std::unique_ptr<Element> Element::DetachChild(Element& child) {
   std::unique_ptr<Element> detached = std::move(*it);
   children.erase(it);
   detached->parent = nullptr;
+  if (detached->active) Changed();
   return detached;
 }
 
@@ -122,7 +135,9 @@ void Element::MoveToFront() {
   if (!parent) return;
   auto& siblings = parent->children;
   auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& c) { return c.get() == this; });
+  if (it + 1 == siblings.end()) return;
   std::rotate(it, it + 1, siblings.end());
+  Changed();
 }
 
 Scene* Element::OwnerScene() const {
@@ -259,13 +274,13 @@ void Button::DescribeState(platform::Json& state) const {
 Slider::Slider() : Element(ElementKind::Slider) { SetTakesClicks(true); }
 
 void Slider::SetMinimum(float v) {
-  minimum = v;
+  Change(minimum, v);
   if (maximum < minimum) maximum = minimum;
   Apply(value);
 }
 
 void Slider::SetMaximum(float v) {
-  maximum = v;
+  Change(maximum, v);
   if (minimum > maximum) minimum = maximum;
   Apply(value);
 }
@@ -282,6 +297,7 @@ void Slider::Apply(float v) {
   if (wholeNumbers) v = std::clamp(std::round(v), std::ceil(minimum), std::floor(maximum));
   if (v == value) return;
   value = v;
+  Changed();
   auto current = handlers;
   for (auto& handler : current) handler(value);
 }
@@ -308,6 +324,7 @@ Toggle::Toggle() : Image(ElementKind::Toggle) { SetTakesClicks(true); }
 void Toggle::SetOn(bool value) {
   if (value == on) return;
   on = value;
+  Changed();
   auto current = handlers;
   for (auto& handler : current) handler(on);
 }
@@ -330,6 +347,7 @@ void InputField::SetText(std::string value) {
   if (characterLimit > 0) value = FirstCodePoints(value, characterLimit);
   if (value == text) return;
   text = std::move(value);
+  Changed();
   auto current = handlers;
   for (auto& handler : current) handler(text);
 }

@@ -4,7 +4,7 @@
 //   life             construction, destruction (sequences and delayed calls first)
 //   ids              the scene-level index
 //   behaviours       adding, finding, destroying, moving to another scene
-//   frame phases     every-frame handlers, sequences, delayed calls
+//   frame phases     every-frame handlers, sequences, delayed calls; what the next frames need
 //   activation       the activation handlers of the behaviours an activation shows
 #include "engine/Scene.h"
 
@@ -211,6 +211,21 @@ void Scene::StepDelayedCalls() {
   for (std::size_t i = 0, n = behaviours.size(); i < n; ++i)
     if (Behaviour* b = behaviours[i].get(); b && !b->destroyed) b->StepDelayedCalls();
   if (--walking == 0) DropEmptySlots();
+}
+
+bool Scene::RunsFrameHandlers() const {
+  return std::any_of(behaviours.begin(), behaviours.end(), [](const auto& b) {
+    return b && b->HasOwnFrameHandler() && b->IsActiveAndEnabled();
+  });
+}
+
+std::optional<double> Scene::NextDue() const {
+  std::optional<double> earliest;
+  for (const auto& b : behaviours) {
+    if (!b || b->destroyed) continue;
+    if (auto due = b->NextDue(); due && (!earliest || *due < *earliest)) earliest = due;
+  }
+  return earliest;
 }
 
 // ---------------------------------------------------------------------------------------------

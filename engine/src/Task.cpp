@@ -77,6 +77,18 @@ void TaskRunner::Step(double moment) {
   if (running == 0) std::erase_if(tasks, [](const Task& t) { return t.Done(); });
 }
 
+std::optional<double> TaskRunner::NextDue() const {
+  std::optional<double> earliest;
+  for (const Task& task : tasks) {
+    if (task.Done()) continue;
+    const Task::promise_type& p = task.Promise();
+    if (p.transfer && !p.transfer->Done()) continue;
+    const double due = p.transfer ? now : p.resumeAt;
+    if (!earliest || due < *earliest) earliest = due;
+  }
+  return earliest;
+}
+
 void TaskRunner::Clear() {
   if (running > 0) {
     clearAsked = true;

@@ -17,6 +17,8 @@ void DesktopAdvertising::LoadInterstitial(const std::string&, const AdRequest&, 
 
 void DesktopAdvertising::Step(double now) { timeline->Step(now); }
 
+std::optional<double> DesktopAdvertising::NextDue() const { return timeline->NextDue(); }
+
 DesktopConsent::DesktopConsent() : timeline(std::make_unique<Timeline>()) {}
 DesktopConsent::~DesktopConsent() = default;
 
@@ -29,5 +31,7 @@ void DesktopConsent::LoadForm(LoadDone done) {
 }
 
 void DesktopConsent::Step(double now) { timeline->Step(now); }
+
+std::optional<double> DesktopConsent::NextDue() const { return timeline->NextDue(); }
 
 }  // namespace platform::ads

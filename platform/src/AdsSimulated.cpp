@@ -101,6 +101,8 @@ void SimulatedAdvertising::LoadInterstitial(const std::string&, const AdRequest&
 
 void SimulatedAdvertising::Step(double now) { screen->timeline.Step(now); }
 
+std::optional<double> SimulatedAdvertising::NextDue() const { return screen->timeline.NextDue(); }
+
 bool SimulatedAdvertising::IsShowing() const { return screen->showing != nullptr; }
 
 void SimulatedAdvertising::CloseShowing() {
@@ -199,6 +201,8 @@ void SimulatedConsent::LoadForm(LoadDone done) {
 }
 
 void SimulatedConsent::Step(double now) { screen->timeline.Step(now); }
+
+std::optional<double> SimulatedConsent::NextDue() const { return screen->timeline.NextDue(); }
 
 bool SimulatedConsent::IsFormShowing() const { return screen->showing != nullptr; }
 

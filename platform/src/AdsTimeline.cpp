@@ -25,4 +25,13 @@ void Timeline::Step(double now) {
   for (Entry& entry : due) entry.action();
 }
 
+std::optional<double> Timeline::NextDue() const {
+  std::optional<double> earliest;
+  for (const Entry& entry : entries) {
+    const double due = entry.due.value_or(lastNow.value_or(0));
+    if (!earliest || due < *earliest) earliest = due;
+  }
+  return earliest;
+}
+
 }  // namespace platform::ads

@@ -19,6 +19,8 @@ class Timeline {
   // An action asked for during a Step runs at a later Step, never in the same one.
   void After(double delay, std::function<void()> action);
   void Step(double now);
+  // The earliest due moment; an action asked for before any Step is due at the first one (0).
+  std::optional<double> NextDue() const;
 
  private:
   struct Entry {

@@ -3,7 +3,8 @@
 // a temporary folder, a few behaviours that write what happens to them in a journal, and an
 // app made from those.
 //
-//   FakeBackend     queued input, counted frames, silent audio, letters of half the size
+//   FakeBackend     queued input, counted frames and draws, a window's clock moved by waits,
+//                   silent audio, letters of half the size
 //   journal         the behaviours' shared record
 //   test classes    Probe, Wired, Clicker, Waiter, Survivor
 //   AppTest         a test with an app over the layouts it writes
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "LogCapture.h"
@@ -55,6 +57,14 @@ class FakeBackend : public engine::Backend {
   engine::FrameInput next;
   int frames = 0;
   int draws = 0;
+  // As a window, for the app's windowed loop: its real clock moves only by the loop's waits,
+  // which are recorded.
+  bool windowed = false;
+  double clock = 0;
+  std::vector<double> waits;
+  // Pictures being made, and pictures made since the last frame.
+  bool busy = false;
+  bool picturesMade = false;
 
   bool Init(const engine::BackendConfig&, const engine::Resources&) override { return true; }
   void Shutdown() override {}
@@ -63,10 +73,16 @@ class FakeBackend : public engine::Backend {
     input = std::exchange(next, {});
   }
   void Draw(const std::vector<const engine::Element*>&) override { ++draws; }
+  bool NeedsRedraw() override { return std::exchange(picturesMade, false); }
+  bool Busy() const override { return busy; }
+  void WaitForEvents(double seconds) override {
+    waits.push_back(seconds);
+    clock += seconds;
+  }
   std::unique_ptr<engine::AudioOutput> MakeAudioOutput() override { return std::make_unique<SilentAudio>(); }
   engine::TextMeasurer& Measurer() override { return measurer; }
-  double RealSeconds() override { return 0; }
-  bool HasWindow() const override { return false; }
+  double RealSeconds() override { return clock; }
+  bool HasWindow() const override { return windowed; }
 
  private:
   HalfSizeLetters measurer;

@@ -2,9 +2,11 @@
 // console delivers input through the app), and its clock is stepped from outside. Text is still
 // measured with the real fonts.
 #include <array>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "../common/FontCache.h"
 #include "../common/TtfMeasurer.h"
@@ -54,6 +56,9 @@ class HeadlessBackend : public Backend {
   void Shutdown() override {}
   void NewFrame(FrameInput&) override {}
   void Draw(const std::vector<const Element*>&) override {}
+  bool NeedsRedraw() override { return false; }
+  bool Busy() const override { return false; }
+  void WaitForEvents(double seconds) override { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
   std::unique_ptr<AudioOutput> MakeAudioOutput() override { return std::make_unique<RecordingAudioOutput>(); }
   TextMeasurer& Measurer() override { return measurer; }
   double RealSeconds() override { return 0; }

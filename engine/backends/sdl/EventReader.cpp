@@ -38,6 +38,7 @@ std::string KeyName(SDL_Keycode key) {
 void EventReader::Read(FrameInput& input, const ToLayout& toLayout) {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
+    input.redraw = true;
     switch (event.type) {
       case SDL_QUIT:
         input.closeWindow = true;

@@ -1,4 +1,5 @@
-// Sections: pictures by path; SVG rasters, at once or on a worker; the placeholder.
+// Sections: pictures by path; SVG rasters, at once or on a worker, and collecting them; the
+// placeholder.
 #include "PictureCache.h"
 
 #include <SDL_image.h>
@@ -107,6 +108,26 @@ SDL_Texture* PictureCache::Upload(Source& source, Size size, SurfacePtr surface,
 void PictureCache::FinishRasters() {
   for (auto& [path, source] : sources)
     for (auto& [size, raster] : source.pending) raster.wait();
+}
+
+bool PictureCache::CollectFinished() {
+  bool collected = false;
+  for (auto& [path, source] : sources) {
+    for (auto waiting = source.pending.begin(); waiting != source.pending.end();) {
+      if (!Ready(waiting->second)) {
+        ++waiting;
+        continue;
+      }
+      Upload(source, waiting->first, waiting->second.get(), false);
+      waiting = source.pending.erase(waiting);
+      collected = true;
+    }
+  }
+  return collected;
+}
+
+bool PictureCache::InFlight() const {
+  return std::any_of(sources.begin(), sources.end(), [](const auto& entry) { return !entry.second.pending.empty(); });
 }
 
 // ---- the placeholder

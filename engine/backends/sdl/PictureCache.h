@@ -33,6 +33,10 @@ class PictureCache {
   Picture Get(const std::string& resourcePath, int pixelWidth, int pixelHeight);
   // Waits for the rasters being made; the next Get() uses them.
   void FinishRasters();
+  // Takes the rasters made since the last call; true when there were any.
+  bool CollectFinished();
+  // Whether a raster is being made (a stand-in is drawn in its place).
+  bool InFlight() const;
 
  private:
   using Size = std::pair<int, int>;

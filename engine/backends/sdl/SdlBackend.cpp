@@ -125,6 +125,15 @@ void SdlBackend::Draw(const std::vector<const Element*>& roots) {
   SDL_RenderPresent(renderer.get());
 }
 
+bool SdlBackend::NeedsRedraw() { return pictures && pictures->CollectFinished(); }
+
+bool SdlBackend::Busy() const { return pictures && pictures->InFlight(); }
+
+void SdlBackend::WaitForEvents(double seconds) {
+  if (!window) return;
+  SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(std::max(seconds, 0.0) * 1000)));
+}
+
 Screenshot SdlBackend::DrawAndCapture(const std::vector<const Element*>& roots) {
   Screenshot shot;
   if (!window) return shot;

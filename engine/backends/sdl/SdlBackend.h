@@ -39,6 +39,9 @@ class SdlBackend : public Backend {
   void Shutdown() override;
   void NewFrame(FrameInput& input) override;
   void Draw(const std::vector<const Element*>& roots) override;
+  bool NeedsRedraw() override;
+  bool Busy() const override;
+  void WaitForEvents(double seconds) override;
   std::unique_ptr<AudioOutput> MakeAudioOutput() override;
   TextMeasurer& Measurer() override;
   double RealSeconds() override;

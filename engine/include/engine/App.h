@@ -9,7 +9,11 @@
 //   5. delayed calls whose time has come run
 //   6. tweens step, completion actions run
 //   7. a scene load asked for in this frame takes effect (background loads: at the next frame)
-//   8. draw (sdl) or nothing (headless)
+//   8. draw (sdl) or nothing (headless), only when the picture changed
+//
+// The window's loop runs frames at the target rate while something moves or counts frames (a
+// tween, an every-frame handler, a transfer, a scene load); otherwise it sleeps until the next
+// event or the next due moment (a delayed call, a sequence's wait, an outside service's work).
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -110,8 +114,13 @@ class App {
   platform::HttpClient& Web() { return web; }
   // A seed for a new pseudo-random generator: the configured one, or an unpredictable one.
   std::uint64_t NewSeed();
-  // Called in frame phase 2 with the clock (outside services' simulated SDKs).
-  void AddFrameHook(std::function<void(double now)> hook) { frameHooks.push_back(std::move(hook)); }
+  // Called in frame phase 2 with the clock (outside services' SDKs). nextDue tells the moment
+  // of the clock at which the hook has work of its own to do (none: nothing until the app acts);
+  // a hook without it is called at the target rate in the window.
+  using NextDue = std::function<std::optional<double>()>;
+  void AddFrameHook(std::function<void(double now)> hook, NextDue nextDue = {}) {
+    frameHooks.push_back({std::move(hook), std::move(nextDue)});
+  }
 
   // Input that the console or the backend delivers. Click returns the element that took it.
   Element* Click(Vec2 layoutPoint);
@@ -157,6 +166,10 @@ class App {
   InputField* TypingTarget();
   void PlaceFocusFrame();
   static std::unique_ptr<Element> MakeFocusFrame();
+  // The window's loop: whether the next frame must come at the target rate, and else the
+  // earliest due moment of the clock.
+  bool InMotion() const;
+  std::optional<double> NextDueMoment() const;
 
   AppConfig config;
   std::unique_ptr<Backend> backend;
@@ -170,7 +183,11 @@ class App {
   std::unique_ptr<Scene> active;
   std::unique_ptr<Scene> overlay;
   std::optional<PendingLoad> pendingLoad;
-  std::vector<std::function<void(double)>> frameHooks;
+  struct FrameHook {
+    std::function<void(double)> call;
+    NextDue nextDue;
+  };
+  std::vector<FrameHook> frameHooks;
   InputField* focusedInput = nullptr;
   Element* keyboardFocus = nullptr;
   Element* focusFrame = nullptr;  // in the overlay

@@ -1,5 +1,5 @@
 #pragma once
-// A backend is a handful of functions: init, shut down, new frame (poll the input), draw.
+// A backend is a handful of functions: init, shut down, new frame (poll the input), draw, wait.
 // sdl opens a real window; headless has none and its clock is stepped from outside.
 #include <memory>
 #include <optional>
@@ -57,6 +57,8 @@ struct FrameInput {
   int backspaces = 0;
   bool backKey = false;  // Escape in the window
   bool closeWindow = false;
+  // An event came (the user's, or the window's: shown, uncovered, resized): the frame is drawn.
+  bool redraw = false;
   // The pointer after this frame's events; none when the backend has no pointer of its own.
   std::optional<PointerState> pointer;
 };
@@ -76,8 +78,14 @@ class Backend {
   virtual bool Init(const BackendConfig& config, const Resources& resources) = 0;
   virtual void Shutdown() = 0;
   virtual void NewFrame(FrameInput& input) = 0;
-  // Draws the trees back to front (each root after the one before it).
+  // Draws the trees back to front (each root after the one before it) and shows the frame.
   virtual void Draw(const std::vector<const Element*>& roots) = 0;
+  // Pictures that the last frame drew stand-ins for have been made since: draw again.
+  virtual bool NeedsRedraw() = 0;
+  // Pictures are still being made in the background: the loop keeps asking NeedsRedraw.
+  virtual bool Busy() const = 0;
+  // Returns when an event is waiting or the seconds have passed.
+  virtual void WaitForEvents(double seconds) = 0;
   virtual std::unique_ptr<AudioOutput> MakeAudioOutput() = 0;
   virtual TextMeasurer& Measurer() = 0;
   // Seconds of real time (the window's clock); headless returns 0.

@@ -125,7 +125,10 @@ class Behaviour {
   virtual void DescribeFields(Fields&) {}
   virtual void DescribeOperations(Operations&) {}
   virtual void OnCreate() {}
-  virtual void OnFrame() {}
+  // The base handler does nothing and notes so: a behaviour without a handler of its own does
+  // not keep the window's frames coming.
+  virtual void OnFrame() { ownFrameHandler = false; }
+  bool HasOwnFrameHandler() const { return ownFrameHandler; }
   virtual void OnActivate() {}
 
   const std::string& ClassName() const { return className; }
@@ -143,6 +146,8 @@ class Behaviour {
   void StepDelayedCalls();
   void StepSequences();
   std::size_t PendingSequences() const { return sequences.Count(); }
+  // The earliest moment at which a delayed call or a sequence's wait of the clock is due.
+  std::optional<double> NextDue() const;
 
   // A token that outlives the behaviour and tells whether it still exists.
   std::weak_ptr<const bool> AliveToken() const { return alive; }
@@ -162,6 +167,7 @@ class Behaviour {
   std::optional<Operations> operations;  // described on first use
   std::shared_ptr<const bool> alive = std::make_shared<const bool>(true);
   bool destroyed = false;  // taken out of its scene, freed at the next frame
+  bool ownFrameHandler = true;  // until the base handler runs
 };
 
 // A reference to a behaviour that knows when the behaviour is gone (static Instance() caches).

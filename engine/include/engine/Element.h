@@ -1,7 +1,9 @@
 #pragma once
 // The screen vocabulary: one element tree per scene, in 720 x 1280 layout units with the origin
 // at the centre and y pointing up. Children are positioned relative to their parent's centre
-// and drawn after it, later siblings in front.
+// and drawn after it, later siblings in front. Every change that can show on screen tells the
+// scene that holds the element (Scene::TakePictureChange), so that an unchanged screen is not
+// drawn again; changes inside a hidden subtree show nothing and tell nobody.
 //
 //   Element        base: id, name, activity, opacity, position, size, rotation, children
 //   Group          UI group: its opacity and activity apply to everything inside
@@ -18,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/Json.h"
@@ -29,10 +32,12 @@ class Scene;
 struct Vec2 {
   float x = 0;
   float y = 0;
+  bool operator==(const Vec2&) const = default;
 };
 
 struct Color {
   float r = 1, g = 1, b = 1, a = 1;  // 0 to 1
+  bool operator==(const Color&) const = default;
 };
 
 enum class ElementKind { Group, Image, Text, Button, Slider, Toggle, Input, List, Cover, Screen };
@@ -67,22 +72,22 @@ class Element {
 
   // Own opacity; the effective one multiplies in the groups and parents above.
   float Alpha() const { return alpha; }
-  void SetAlpha(float value) { alpha = value; }
+  void SetAlpha(float value) { Change(alpha, value); }
   float EffectiveAlpha() const;
 
   Vec2 Position() const { return position; }
-  void SetPosition(Vec2 value) { position = value; }
-  void SetX(float x) { position.x = x; }
-  void SetY(float y) { position.y = y; }
+  void SetPosition(Vec2 value) { Change(position, value); }
+  void SetX(float x) { Change(position.x, x); }
+  void SetY(float y) { Change(position.y, y); }
   // Centre in layout units relative to the scene's root centre.
   Vec2 WorldPosition() const;
   void SetWorldPosition(Vec2 world);
 
   Vec2 Size() const { return size; }
-  void SetSize(Vec2 value) { size = value; }
+  void SetSize(Vec2 value) { Change(size, value); }
 
   float Rotation() const { return rotation; }  // degrees, counter-clockwise
-  void SetRotation(float degrees) { rotation = degrees; }
+  void SetRotation(float degrees) { Change(rotation, degrees); }
 
   // Whether a click on this element stops here (buttons, covers, anything the layout marks).
   bool TakesClicks() const { return takesClicks; }
@@ -110,9 +115,19 @@ class Element {
 
  protected:
   void CopyBaseTo(Element& copy) const;
+  // Sets a field that is drawn; a new value marks the picture as changed.
+  template <class T>
+  void Change(T& field, std::type_identity_t<T> value) {
+    if (field == value) return;
+    field = std::move(value);
+    Changed();
+  }
+  // Marks the picture of the element's scene as changed, unless the element is hidden.
+  void Changed() const { MarkChangedFrom(this); }
 
  private:
   friend class Scene;
+  static void MarkChangedFrom(const Element* element);
   ElementKind kind;
   std::string id;
   std::string name;
@@ -151,9 +166,9 @@ class Image : public Element {
   Image() : Image(ElementKind::Image) {}
 
   const std::string& Picture() const { return picture; }
-  void SetPicture(std::string resourcePath) { picture = std::move(resourcePath); }
+  void SetPicture(std::string resourcePath) { Change(picture, std::move(resourcePath)); }
   Color Tint() const { return color; }
-  void SetColor(Color value) { color = value; }
+  void SetColor(Color value) { Change(color, value); }
 
   std::unique_ptr<Element> Clone() const override;
   void DescribeState(platform::Json& state) const override;
@@ -183,25 +198,28 @@ class Text : public Element {
   Text() : Element(ElementKind::Text) {}
 
   const std::string& Content() const { return text; }
-  void SetText(std::string value) { text = std::move(value); }
+  void SetText(std::string value) { Change(text, std::move(value)); }
   const std::string& Font() const { return font; }
-  void SetFont(std::string resourcePath) { font = std::move(resourcePath); }
+  void SetFont(std::string resourcePath) { Change(font, std::move(resourcePath)); }
   int FontSize() const { return fontSize; }
-  void SetFontSize(int value) { fontSize = value; }
+  void SetFontSize(int value) { Change(fontSize, value); }
   // The label shrinks its font down to this size so that its text fits its rectangle.
   int MinFontSize() const { return minFontSize; }
-  void SetMinFontSize(int value) { minFontSize = value; }
+  void SetMinFontSize(int value) { Change(minFontSize, value); }
   Color Tint() const { return color; }
-  void SetColor(Color value) { color = value; }
+  void SetColor(Color value) { Change(color, value); }
   HAlign HorizontalAlign() const { return hAlign; }
   VAlign VerticalAlign() const { return vAlign; }
-  void SetAlign(HAlign h, VAlign v) { hAlign = h; vAlign = v; }
+  void SetAlign(HAlign h, VAlign v) {
+    Change(hAlign, h);
+    Change(vAlign, v);
+  }
   bool Wraps() const { return wrap; }
-  void SetWrap(bool value) { wrap = value; }
+  void SetWrap(bool value) { Change(wrap, value); }
   // A line that overflows the label even at its smallest size is cut and ends in "…" (a name
   // from outside, of any length, on one line).
   bool Ellipsis() const { return ellipsis; }
-  void SetEllipsis(bool value) { ellipsis = value; }
+  void SetEllipsis(bool value) { Change(ellipsis, value); }
 
   // The width the text needs on one line at the label's font size, measured with the font.
   float PreferredWidth() const;
@@ -229,7 +247,7 @@ class Button : public Image {
   Button();
 
   bool IsEnabled() const { return enabled; }
-  void SetEnabled(bool value) { enabled = value; }
+  void SetEnabled(bool value) { Change(enabled, value); }
   void AddPressHandler(PressHandler handler) { handlers.push_back(std::move(handler)); }
   // Runs the press handlers when enabled; a disabled button ignores the press.
   void Press();
@@ -278,7 +296,7 @@ class Toggle : public Image {
   // Runs the change handlers when the state changed.
   void SetOn(bool value);
   // Sets the state without running the handlers (the layout's initial state).
-  void SetOnSilently(bool value) { on = value; }
+  void SetOnSilently(bool value) { Change(on, value); }
   void AddChangeHandler(ChangeHandler handler) { handlers.push_back(std::move(handler)); }
 
   std::unique_ptr<Element> Clone() const override;
@@ -298,13 +316,13 @@ class InputField : public Element {
   // Replaces the text (as the user typing would) and runs the change handlers.
   void SetText(std::string value);
   const std::string& Placeholder() const { return placeholder; }
-  void SetPlaceholder(std::string value) { placeholder = std::move(value); }
+  void SetPlaceholder(std::string value) { Change(placeholder, std::move(value)); }
   const std::string& Font() const { return font; }
-  void SetFont(std::string resourcePath) { font = std::move(resourcePath); }
+  void SetFont(std::string resourcePath) { Change(font, std::move(resourcePath)); }
   int FontSize() const { return fontSize; }
-  void SetFontSize(int value) { fontSize = value; }
+  void SetFontSize(int value) { Change(fontSize, value); }
   Color Tint() const { return color; }
-  void SetColor(Color value) { color = value; }
+  void SetColor(Color value) { Change(color, value); }
   int CharacterLimit() const { return characterLimit; }  // 0: none; counted in code points
   void SetCharacterLimit(int value) { characterLimit = value; }
   void AddChangeHandler(ChangeHandler handler) { handlers.push_back(std::move(handler)); }

@@ -3,10 +3,12 @@
 // Destroying a scene ends all of them; its behaviours' sequences and delayed calls go first.
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/Behaviour.h"
@@ -65,6 +67,15 @@ class Scene {
   void MoveSubtreeTo(Element& element, Scene& target);
 
   TweenRunner& Tweens() { return tweens; }
+  const TweenRunner& Tweens() const { return tweens; }
+
+  // Whether anything drawn in the tree changed since the last call (a new scene has).
+  void MarkPictureChanged() { pictureChanged = true; }
+  bool TakePictureChange() { return std::exchange(pictureChanged, false); }
+  // Whether an active behaviour has an every-frame handler of its own, which needs every frame.
+  bool RunsFrameHandlers() const;
+  // The earliest moment of the clock at which a delayed call or a sequence's wait is due.
+  std::optional<double> NextDue() const;
 
   // An activation has just shown the element: the behaviours it shows run their activation
   // handlers.
@@ -93,6 +104,7 @@ class Scene {
   std::vector<std::unique_ptr<Behaviour>> destroyedBehaviours;
   std::vector<std::unique_ptr<Element>> destroyedElements;
   int walking = 0;  // frame phases in progress over the behaviour list
+  bool pictureChanged = true;
 };
 
 // A malformed layout file, an unknown element kind or class, a duplicate id.

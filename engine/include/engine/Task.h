@@ -12,6 +12,7 @@
 // that arrives later finds nobody waiting.
 #include <coroutine>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/Http.h"
@@ -81,6 +82,9 @@ class TaskRunner {
   // The clock as last given; a wait that starts now ends at Now() + seconds.
   double Now() const { return now; }
   std::size_t Count() const { return tasks.size(); }
+  // The earliest end of a wait of the clock; a finished transfer is due at once (Now()).
+  // Transfers still in flight are not counted: the web client's activity keeps frames coming.
+  std::optional<double> NextDue() const;
   // Ends every task; asked from inside a running task, they end once it has suspended.
   void Clear();
 

@@ -6,6 +6,7 @@
 #include "Scripts/Boot/AdScreens.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Scripts/Boot/AppServices.h"
@@ -97,7 +98,8 @@ AdScreens::AdScreens(engine::App& app, AppServices& services)
     : app(app), services(services), advertising(services.SimulatedAds()), consent(services.SimulatedConsentSdk()) {
   services.SetContentShownListener([this] { Sync(); });
   // After the SDKs' own step: a handler that ran there may have ended what was shown.
-  app.AddFrameHook([this](double) { Sync(); });
+  // It follows what the SDKs and the app do, and has nothing of its own to wait for.
+  app.AddFrameHook([this](double) { Sync(); }, []() -> std::optional<double> { return std::nullopt; });
 }
 
 AdScreens::~AdScreens() { services.SetContentShownListener(nullptr); }

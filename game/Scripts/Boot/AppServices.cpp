@@ -1,6 +1,7 @@
 #include "Scripts/Boot/AppServices.h"
 
 #include <cassert>
+#include <optional>
 
 #include "Options.h"
 #include "engine/App.h"
@@ -50,10 +51,15 @@ ads::SimulatedConsent* AppServices::SimulatedConsentSdk() const {
 }
 
 void AppServices::StepWith(engine::App& app) {
-  app.AddFrameHook([this](double now) {
-    advertising->Step(now);
-    consent->Step(now);
-  });
+  app.AddFrameHook(
+      [this](double now) {
+        advertising->Step(now);
+        consent->Step(now);
+      },
+      [this]() -> std::optional<double> {
+        const std::optional<double> ads = advertising->NextDue(), form = consent->NextDue();
+        return !ads || (form && *form < *ads) ? form : ads;
+      });
 }
 
 void AppServices::ContentShown() const {

@@ -45,6 +45,8 @@ class AdvertisingSdk {
   virtual void LoadInterstitial(const std::string& adUnitId, const AdRequest& request, LoadDone done) = 0;
   // Moves pending work on; now is the app's clock in seconds.
   virtual void Step(double now) = 0;
+  // The moment of that clock at which Step has work to do next; none while nothing waits.
+  virtual std::optional<double> NextDue() const = 0;
 };
 
 enum class ConsentStatus { Unknown, Required, NotRequired, Obtained };
@@ -75,6 +77,7 @@ class ConsentSdk {
   virtual bool IsFormAvailable() const = 0;
   virtual void LoadForm(LoadDone done) = 0;
   virtual void Step(double now) = 0;
+  virtual std::optional<double> NextDue() const = 0;  // as the advertising SDK's
 };
 
 class Analytics {

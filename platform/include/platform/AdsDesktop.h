@@ -20,6 +20,7 @@ class DesktopAdvertising final : public AdvertisingSdk {
   void Initialize(InitDone done) override;
   void LoadInterstitial(const std::string& adUnitId, const AdRequest& request, LoadDone done) override;
   void Step(double now) override;
+  std::optional<double> NextDue() const override;
 
  private:
   std::unique_ptr<Timeline> timeline;
@@ -35,6 +36,7 @@ class DesktopConsent final : public ConsentSdk {
   bool IsFormAvailable() const override { return false; }
   void LoadForm(LoadDone done) override;
   void Step(double now) override;
+  std::optional<double> NextDue() const override;
 
  private:
   std::unique_ptr<Timeline> timeline;

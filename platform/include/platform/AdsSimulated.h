@@ -55,6 +55,7 @@ class SimulatedAdvertising final : public AdvertisingSdk {
   void Initialize(InitDone done) override;
   void LoadInterstitial(const std::string& adUnitId, const AdRequest& request, LoadDone done) override;
   void Step(double now) override;
+  std::optional<double> NextDue() const override;
 
   bool IsShowing() const;
   // The user closes the ad on screen; its closed handler runs at once.
@@ -91,6 +92,7 @@ class SimulatedConsent final : public ConsentSdk {
   bool IsFormAvailable() const override { return formLoadSeconds.has_value(); }
   void LoadForm(LoadDone done) override;
   void Step(double now) override;
+  std::optional<double> NextDue() const override;
 
   bool IsFormShowing() const;
   // The user accepts in the form on screen: consent is obtained and stored, and the form's
