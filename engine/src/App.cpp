@@ -321,7 +321,7 @@ void App::RunFrame(double dt) {
 }
 
 bool App::InMotion() const {
-  if (pendingLoad || quitRequested || web.ActiveTransfers() > 0 || backend->Busy()) return true;
+  if (pendingLoad || web.ActiveTransfers() > 0 || backend->Busy()) return true;
   if (std::any_of(frameHooks.begin(), frameHooks.end(), [](const FrameHook& hook) { return !hook.nextDue; }))
     return true;
   for (const Scene* scene : {persistent.get(), active.get(), overlay.get()})
@@ -363,6 +363,7 @@ int App::RunWindowed() {
       dt = period;
     }
     RunFrame(std::min(dt, longestFrame));
+    if (quitRequested) break;
     last = frameStart;
     slept = !InMotion();
     double rest = frameStart + period - now();

@@ -382,4 +382,40 @@ TEST(DesktopAdsTest, NothingLoadsAndNoConsentIsNeeded) {
   EXPECT_EQ(events, (Events{"updated", "no form: no consent form on this platform"}));
 }
 
+// The app's window sleeps until the SDKs' next due moment, so each tells it: the earliest work
+// still waiting, due at the next Step when asked for before the first one.
+TEST(AdsNextDueTest, IsTheEarliestWorkStillWaiting) {
+  const auto ignore = [](auto&&...) {};
+  SimulatedAdvertising ads(SimulatedAdvertising::Mode::Ready);
+  EXPECT_EQ(ads.NextDue(), std::nullopt);
+  ads.Initialize(ignore);
+  EXPECT_EQ(ads.NextDue(), 0.0) << "before any step: at the first one";
+  ads.Step(2);
+  EXPECT_EQ(ads.NextDue(), std::nullopt);
+  ads.LoadInterstitial("unit", {}, ignore);
+  EXPECT_EQ(ads.NextDue(), 2.5) << "a load completes half a second after its request";
+  ads.Initialize(ignore);
+  EXPECT_EQ(ads.NextDue(), 2.0) << "at the next step";
+  ads.Step(2.1);
+  EXPECT_EQ(ads.NextDue(), 2.5);
+  ads.Step(2.5);
+  EXPECT_EQ(ads.NextDue(), std::nullopt);
+
+  TempFolder folder;
+  SimulatedConsent consent(folder.Path() / "consent", ConsentStatus::Required, 0.3, false);
+  consent.Step(1);
+  consent.LoadForm(ignore);
+  EXPECT_EQ(consent.NextDue(), 1.3);
+  consent.Step(1.3);
+  EXPECT_EQ(consent.NextDue(), std::nullopt);
+
+  DesktopAdvertising desktop;
+  desktop.Step(4);
+  desktop.LoadInterstitial("unit", {}, ignore);
+  EXPECT_EQ(desktop.NextDue(), 4.0);
+  DesktopConsent desktopConsent;
+  desktopConsent.Update({}, ignore);
+  EXPECT_EQ(desktopConsent.NextDue(), 0.0);
+}
+
 }  // namespace
