@@ -367,11 +367,13 @@ int App::RunWindowed() {
     last = frameStart;
     slept = !InMotion();
     double rest = frameStart + period - now();
-    if (slept) {
-      const std::optional<double> due = NextDueMoment();
-      rest = std::max(rest, due ? *due - time - (now() - frameStart) : longestSleep);
-      rest = std::min(rest, longestSleep);
+    if (!slept) {
+      // The next frame comes at its time; input waits for it, as it did before.
+      if (rest > 0) backend->Sleep(rest);
+      continue;
     }
+    const std::optional<double> due = NextDueMoment();
+    rest = std::min(std::max(rest, due ? *due - time - (now() - frameStart) : longestSleep), longestSleep);
     if (rest > 0) backend->WaitForEvents(rest);
   }
   return 0;

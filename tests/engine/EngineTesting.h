@@ -79,6 +79,7 @@ class FakeBackend : public engine::Backend {
     waits.push_back(seconds);
     clock += seconds;
   }
+  void Sleep(double seconds) override { WaitForEvents(seconds); }
   std::unique_ptr<engine::AudioOutput> MakeAudioOutput() override { return std::make_unique<SilentAudio>(); }
   engine::TextMeasurer& Measurer() override { return measurer; }
   double RealSeconds() override { return clock; }

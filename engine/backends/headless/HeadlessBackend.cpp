@@ -58,7 +58,8 @@ class HeadlessBackend : public Backend {
   void Draw(const std::vector<const Element*>&) override {}
   bool NeedsRedraw() override { return false; }
   bool Busy() const override { return false; }
-  void WaitForEvents(double seconds) override { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+  void WaitForEvents(double seconds) override { Sleep(seconds); }
+  void Sleep(double seconds) override { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
   std::unique_ptr<AudioOutput> MakeAudioOutput() override { return std::make_unique<RecordingAudioOutput>(); }
   TextMeasurer& Measurer() override { return measurer; }
   double RealSeconds() override { return 0; }

@@ -3,7 +3,9 @@
 #include "SdlBackend.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "../common/FontCache.h"
 #include "../common/TtfMeasurer.h"
@@ -133,6 +135,8 @@ void SdlBackend::WaitForEvents(double seconds) {
   if (!window) return;
   SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(std::max(seconds, 0.0) * 1000)));
 }
+
+void SdlBackend::Sleep(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
 Screenshot SdlBackend::DrawAndCapture(const std::vector<const Element*>& roots) {
   Screenshot shot;

@@ -42,6 +42,7 @@ class SdlBackend : public Backend {
   bool NeedsRedraw() override;
   bool Busy() const override;
   void WaitForEvents(double seconds) override;
+  void Sleep(double seconds) override;
   std::unique_ptr<AudioOutput> MakeAudioOutput() override;
   TextMeasurer& Measurer() override;
   double RealSeconds() override;

@@ -86,6 +86,8 @@ class Backend {
   virtual bool Busy() const = 0;
   // Returns when an event is waiting or the seconds have passed.
   virtual void WaitForEvents(double seconds) = 0;
+  // Returns when the seconds have passed (the pace of frames).
+  virtual void Sleep(double seconds) = 0;
   virtual std::unique_ptr<AudioOutput> MakeAudioOutput() = 0;
   virtual TextMeasurer& Measurer() = 0;
   // Seconds of real time (the window's clock); headless returns 0.
