@@ -45,6 +45,11 @@ void EventReader::Read(FrameInput& input, const ToLayout& toLayout) {
         break;
       case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) input.closeWindow = true;
+        windowChanged = true;
+        break;
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET:
+        windowChanged = true;
         break;
       case SDL_KEYDOWN: {
         const SDL_Keycode key = event.key.keysym.sym;

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <functional>
+#include <utility>
 
 #include "engine/Backend.h"
 
@@ -17,6 +18,9 @@ class EventReader {
 
   // Reads every waiting event into input.
   void Read(FrameInput& input, const ToLayout& toLayout);
+  // Whether the window was shown, uncovered or resized, or the renderer lost its textures,
+  // since the last call: what was on screen must be drawn whole.
+  bool TakeWindowChange() { return std::exchange(windowChanged, false); }
 
  private:
   void Hold(Uint8 button, bool held);
@@ -25,6 +29,7 @@ class EventReader {
   void Release(Vec2 at, FrameInput& input);
   void FlushDrag(FrameInput& input);
 
+  bool windowChanged = true;
   bool down = false;
   bool dragging = false;
   bool leftHeld = false, rightHeld = false;

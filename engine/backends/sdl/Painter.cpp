@@ -31,8 +31,9 @@ Color WithAlpha(Color c, float alpha) { return {c.r, c.g, c.b, c.a * alpha}; }
 
 // ---- the tree walk
 
-void Painter::Draw(const Element& root, const Viewport& value) {
+void Painter::Draw(const Element& root, const Viewport& value, DrawList& into) {
   viewport = value;
+  list = &into;
   DrawElement(root, Place{});
 }
 
@@ -178,18 +179,17 @@ void Painter::FillQuad(const Place& place, Vec2 centre, Vec2 size, Color color) 
 void Painter::FillCorners(const Place& place, const std::array<Vec2, 4>& corners, Color color) {
   if (color.a <= 0) return;
   const SDL_Color vertexColor = ToSdl(color);
-  std::array<SDL_Vertex, 4> vertices{};
+  std::vector<SDL_Vertex> vertices(4);
   for (std::size_t i = 0; i < 4; ++i) vertices[i] = {Point(place, corners[i].x, corners[i].y), vertexColor, {0, 0}};
-  const std::array<int, 6> indices{0, 1, 2, 0, 2, 3};
-  SDL_RenderGeometry(renderer, nullptr, vertices.data(), 4, indices.data(), 6);
+  list->AddShape(std::move(vertices), {0, 1, 2, 0, 2, 3}, Clip());
 }
 
 void Painter::FillDisc(const Place& place, Vec2 centre, float radius, Color color) {
   if (radius <= 0 || color.a <= 0) return;
   constexpr int kSegments = 32;
   const SDL_Color vertexColor = ToSdl(color);
-  std::array<SDL_Vertex, kSegments + 1> vertices{};
-  std::array<int, kSegments * 3> indices{};
+  std::vector<SDL_Vertex> vertices(kSegments + 1);
+  std::vector<int> indices(kSegments * 3);
   vertices[0] = {Point(place, centre.x, centre.y), vertexColor, {0, 0}};
   for (int i = 0; i < kSegments; ++i) {
     const float angle = 2 * std::numbers::pi_v<float> * static_cast<float>(i) / kSegments;
@@ -199,7 +199,7 @@ void Painter::FillDisc(const Place& place, Vec2 centre, float radius, Color colo
     indices[i * 3 + 1] = i + 1;
     indices[i * 3 + 2] = (i + 1) % kSegments + 1;
   }
-  SDL_RenderGeometry(renderer, nullptr, vertices.data(), kSegments + 1, indices.data(), kSegments * 3);
+  list->AddShape(std::move(vertices), std::move(indices), Clip());
 }
 
 void Painter::StrokeLine(const Place& place, Vec2 from, Vec2 to, float width, Color color) {
@@ -221,11 +221,8 @@ void Painter::DrawTexture(SDL_Texture* texture, const Place& place, Vec2 centre,
   const SDL_FPoint middle = Point(place, centre.x, centre.y);
   const float width = size.x * viewport.scale, height = size.y * viewport.scale;
   const SDL_FRect target{middle.x - width / 2, middle.y - height / 2, width, height};
-  const SDL_Color c = ToSdl(color);
-  SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
-  SDL_SetTextureAlphaMod(texture, c.a);
   // SDL turns clockwise on a y-down screen; layout rotations turn counter-clockwise.
-  SDL_RenderCopyExF(renderer, texture, nullptr, &target, -place.rotation, nullptr, SDL_FLIP_NONE);
+  list->AddTexture(texture, target, -place.rotation, ToSdl(color), Clip());
 }
 
 // ---- clipping of lists
@@ -241,12 +238,13 @@ void Painter::PushClip(const Place& place, Vec2 size) {
                 static_cast<int>(std::lround(maxX - minX)), static_cast<int>(std::lround(maxY - minY))};
   if (!clips.empty() && !SDL_IntersectRect(&rect, &clips.back(), &rect)) rect = {0, 0, 0, 0};
   clips.push_back(rect);
-  SDL_RenderSetClipRect(renderer, &clips.back());
 }
 
-void Painter::PopClip() {
-  clips.pop_back();
-  SDL_RenderSetClipRect(renderer, clips.empty() ? nullptr : &clips.back());
+void Painter::PopClip() { clips.pop_back(); }
+
+std::optional<SDL_Rect> Painter::Clip() const {
+  if (clips.empty()) return std::nullopt;
+  return clips.back();
 }
 
 }  // namespace engine::sdl

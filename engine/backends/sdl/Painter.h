@@ -1,10 +1,13 @@
 #pragma once
-// Draws element trees into the renderer: each element after its parent, later siblings in
-// front; inactive subtrees and fully transparent ones are skipped.
+// Draws element trees into a draw list: each element after its parent, later siblings in front;
+// inactive subtrees and fully transparent ones are skipped.
 #include <SDL.h>
 
 #include <array>
+#include <optional>
 #include <vector>
+
+#include "DrawList.h"
 
 #include "engine/Element.h"
 #include "Viewport.h"
@@ -20,10 +23,10 @@ class TextCache;
 
 class Painter {
  public:
-  Painter(SDL_Renderer* renderer, PictureCache& pictures, TextCache& texts, const Resources& resources)
-      : renderer(renderer), pictures(pictures), texts(texts), resources(resources) {}
+  Painter(PictureCache& pictures, TextCache& texts, const Resources& resources)
+      : pictures(pictures), texts(texts), resources(resources) {}
 
-  void Draw(const Element& root, const Viewport& viewport);
+  void Draw(const Element& root, const Viewport& viewport, DrawList& into);
 
  private:
   // An element's centre in layout units from the root's centre, its turn and its opacity,
@@ -63,8 +66,9 @@ class Painter {
 
   void PushClip(const Place& place, Vec2 size);
   void PopClip();
+  std::optional<SDL_Rect> Clip() const;
 
-  SDL_Renderer* renderer;
+  DrawList* list = nullptr;
   PictureCache& pictures;
   TextCache& texts;
   const Resources& resources;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <thread>
+#include <utility>
 
 #include "../common/FontCache.h"
 #include "../common/TtfMeasurer.h"
@@ -62,8 +63,13 @@ bool SdlBackend::Init(const BackendConfig& config, const Resources& resources) {
     Shutdown();
     return false;
   }
-  renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED));
-  if (!renderer) renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
+  // Frames redraw only what changed, so SDL's own software renderer draws them for a fraction of
+  // what a graphics context costs to start and to hold (SDL_RENDER_DRIVER still chooses). It
+  // draws into the window's own pixels, without trying out a graphics context to show them.
+  const bool driverChosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+  if (!driverChosen) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  renderer.reset(SDL_CreateRenderer(window.get(), -1, driverChosen ? 0 : SDL_RENDERER_SOFTWARE));
+  if (!renderer) renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED));
   if (!renderer) {
     LogSdlError("no renderer");
     Shutdown();
@@ -72,7 +78,9 @@ bool SdlBackend::Init(const BackendConfig& config, const Resources& resources) {
   SDL_SetRenderDrawBlendMode(renderer.get(), SDL_BLENDMODE_BLEND);
   pictures = std::make_unique<PictureCache>(renderer.get(), resources);
   texts = std::make_unique<TextCache>(renderer.get(), *fonts);
-  painter = std::make_unique<Painter>(renderer.get(), *pictures, *texts, resources);
+  painter = std::make_unique<Painter>(*pictures, *texts, resources);
+  canvas = std::make_unique<FrameCanvas>(renderer.get());
+  wholeFrame = true;
   events = std::make_unique<EventReader>();
   SDL_StartTextInput();
   startCounter = SDL_GetPerformanceCounter();
@@ -81,6 +89,8 @@ bool SdlBackend::Init(const BackendConfig& config, const Resources& resources) {
 
 void SdlBackend::Shutdown() {
   // Textures go before their renderer, the renderer before its window.
+  drawing.Clear();
+  canvas.reset();
   painter.reset();
   texts.reset();
   pictures.reset();
@@ -107,24 +117,25 @@ void SdlBackend::NewFrame(FrameInput& input) {
   const float pixelsPerPoint = pointsWide > 0 ? static_cast<float>(pixelsWide) / pointsWide : 1;
   const Viewport viewport = CurrentViewport();
   events->Read(input, [&](float x, float y) { return viewport.ToLayout(x * pixelsPerPoint, y * pixelsPerPoint); });
+  if (events->TakeWindowChange()) wholeFrame = true;
 }
 
 // ---- drawing and reading back
 
-void SdlBackend::Render(const std::vector<const Element*>& roots) {
-  SDL_RenderSetClipRect(renderer.get(), nullptr);
-  SDL_SetRenderDrawColor(renderer.get(), 0, 0, 0, 255);  // the bars beside the layout
-  SDL_RenderClear(renderer.get());
+bool SdlBackend::Render(const std::vector<const Element*>& roots, bool copyAlways) {
+  drawing.Clear();
   const Viewport viewport = CurrentViewport();
   for (const Element* root : roots)
-    if (root) painter->Draw(*root, viewport);
+    if (root) painter->Draw(*root, viewport, drawing);
   texts->EndFrame();
+  const bool changed = canvas->Update(std::move(drawing), std::exchange(wholeFrame, false));
+  if (changed || copyAlways) canvas->CopyToWindow();
+  return changed || copyAlways;
 }
 
 void SdlBackend::Draw(const std::vector<const Element*>& roots) {
   if (!window) return;
-  Render(roots);
-  SDL_RenderPresent(renderer.get());
+  if (Render(roots, false)) SDL_RenderPresent(renderer.get());
 }
 
 bool SdlBackend::NeedsRedraw() { return pictures && pictures->CollectFinished(); }
@@ -141,7 +152,7 @@ void SdlBackend::Sleep(double seconds) { std::this_thread::sleep_for(std::chrono
 Screenshot SdlBackend::DrawAndCapture(const std::vector<const Element*>& roots) {
   Screenshot shot;
   if (!window) return shot;
-  Render(roots);
+  Render(roots, true);
   SDL_GetRendererOutputSize(renderer.get(), &shot.width, &shot.height);
   shot.pixels.resize(static_cast<std::size_t>(shot.width) * shot.height);
   if (SDL_RenderReadPixels(renderer.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, shot.pixels.data(),

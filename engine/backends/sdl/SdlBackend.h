@@ -1,7 +1,7 @@
 #pragma once
 // The window backend: an SDL2 window that shows the layout as large as fits, keeping its
 // aspect (bars on the other sides), resizable and HiDPI-aware; a renderer that draws the
-// element trees; SDL2_mixer music. The backends include each other's headers by relative path,
+// element trees, again only where the frame differs from the last one; SDL2_mixer music. The backends include each other's headers by relative path,
 // so that the window tests can use this class itself.
 #include <SDL.h>
 
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../common/SdlHandles.h"
+#include "DrawList.h"
 #include "engine/Backend.h"
 
 namespace engine::sdl {
@@ -56,7 +57,9 @@ class SdlBackend : public Backend {
 
  private:
   Viewport CurrentViewport() const;
-  void Render(const std::vector<const Element*>& roots);
+  // Draws what differs from the last frame into the kept frame and copies it to the window;
+  // false when nothing differs and nothing was copied.
+  bool Render(const std::vector<const Element*>& roots, bool copyAlways);
 
   std::unique_ptr<FontCache> fonts;
   std::unique_ptr<TtfMeasurer> measurer;
@@ -67,6 +70,9 @@ class SdlBackend : public Backend {
   std::unique_ptr<TextCache> texts;
   std::unique_ptr<Painter> painter;
   std::unique_ptr<EventReader> events;
+  std::unique_ptr<FrameCanvas> canvas;
+  DrawList drawing;
+  bool wholeFrame = true;  // the window changed: its next frame is drawn whole
   std::uint64_t startCounter = 0;
 };
 
