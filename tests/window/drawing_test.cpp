@@ -253,3 +253,25 @@ TEST_F(WindowTest, AScreenLargerThanTheDesktopIsShrunkWithItsShape) {
 }
 
 }  // namespace
+
+// A frame after a change redraws only the part that differs; that part must come out as the
+// whole tree looks now: what was in front of the change stays in front, what it left is
+// uncovered, and what lies elsewhere is kept.
+TEST_F(WindowTest, AFrameRedrawnInPartShowsTheTreeAsItIsNow) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  engine::Image* red = nullptr;
+  auto root = Scene([&](auto& root) {
+    red = &Rect(root, {-200, 0}, {100, 100}, {1, 0, 0, 1});
+    Rect(root, {-150, 0}, {100, 100}, {0, 0, 1, 1});  // in front of red's right half
+    Rect(root, {0, 400}, {100, 100}, {0, 1, 0, 1});
+  });
+  Shoot(*root);
+  red->SetPosition({200, 0});
+  const auto shot = Shoot(*root);
+  const Probe probes[] = {{{-230, 0}, kWhite}, {{-160, 0}, kBlue}, {{200, 0}, kRed}, {{0, 400}, kGreen}, {{0, -400}, kWhite}};
+  for (const auto& p : probes) {
+    SCOPED_TRACE(testing::Message() << "at (" << p.at.x << ", " << p.at.y << ")");
+    EXPECT_TRUE(At(shot, p.at).Near(p.expected, 6)) << At(shot, p.at);
+  }
+  EXPECT_EQ(At(Shoot(*root), {200, 0}), At(shot, {200, 0})) << "an unchanged frame is shown as it was";
+}
