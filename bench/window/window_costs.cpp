@@ -11,7 +11,8 @@
 //
 // The app runs with --data in a temporary folder whose working database holds a profile (so
 // that GRAJ leads straight into a game), a fixed --seed and a score service address where
-// nothing listens; the game is played with clicks that xdotool sends into its window. The
+// nothing listens; the game is played with clicks that xdotool sends into its window, at the
+// places the scenes' layouts give the buttons. The
 // frames each program shows are counted by present_probe, loaded into it.
 //
 //   window_costs [RUNS]    RUNS starts of each program for the start-up figure (default 9)
@@ -41,6 +42,7 @@
 
 #include "TempFolder.h"
 #include "platform/Database.h"
+#include "platform/Json.h"
 
 namespace {
 
@@ -219,23 +221,43 @@ class AppWindow {
   int width = 0, height = 0;
 };
 
+// Where an element of a scene's layout lies: its rectangle's centre plus its parents'.
+std::optional<std::pair<float, float>> LayoutPlace(const std::string& scene, const std::string& id) {
+  std::ifstream file(std::filesystem::path(TELETURNIEJ_SOURCE_DIR) / "assets/scenes" / (scene + ".json"));
+  const platform::Json layout = platform::Json::parse(file, nullptr, false);
+  std::optional<std::pair<float, float>> found;
+  auto search = [&](auto& self, const platform::Json& elements, float x, float y) -> void {
+    if (!elements.is_array()) return;
+    for (const auto& e : elements) {
+      const float ex = x + (e.contains("rect") ? e["rect"][0].get<float>() : 0);
+      const float ey = y + (e.contains("rect") ? e["rect"][1].get<float>() : 0);
+      if (e.value("id", "") == id) found = std::pair{ex, ey};
+      if (!found && e.contains("children")) self(self, e["children"], ex, ey);
+    }
+  };
+  if (layout.is_object()) search(search, layout["elements"], 0, 0);
+  return found;
+}
+
 // From the menu into a question whose answer time runs: GRAJ, START, the board's first cell (a
 // plain question under the bench's seed), then the buzzer before either opponent's earliest buzz
 // (1.05 s). True when the time bar keeps sliding, as a fade that ends does not.
 bool PlayIntoAQuestion(const AppWindow& window) {
-  constexpr float kTimeBarY = -505;
-  window.Click(0, 140);  // GRAJ
+  const auto play = LayoutPlace("menu", "ButtonMenuGame"), buzzer = LayoutPlace("game", "grzybek");
+  const auto cell = LayoutPlace("game", "buttonsQuestions[0]"), bar = LayoutPlace("game", "timerBar");
+  if (!play || !buzzer || !cell || !bar) return false;
+  window.Click(play->first, play->second);  // GRAJ
   Pause(2.5);
-  window.Click(0, -235);  // START
+  window.Click(buzzer->first, buzzer->second);  // START
   Pause(2.5);
-  window.Click(-236, 210);  // the first cell
+  window.Click(cell->first, cell->second);
   Pause(0.6);
-  window.Click(0, -235);  // ODPOWIADAM
+  window.Click(buzzer->first, buzzer->second);  // ODPOWIADAM
   Pause(0.5);
-  std::vector<unsigned long> last = window.Row(kTimeBarY);
+  std::vector<unsigned long> last = window.Row(bar->second);
   for (int i = 0; i < 3; ++i) {
     Pause(0.3);
-    std::vector<unsigned long> now = window.Row(kTimeBarY);
+    std::vector<unsigned long> now = window.Row(bar->second);
     if (now.empty() || now == last) return false;
     last = std::move(now);
   }
