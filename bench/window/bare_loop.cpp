@@ -22,8 +22,10 @@ int main(int, char**) {
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kWidth) * kHeight);
   for (int y = 0; y < kHeight; ++y)
     for (int x = 0; x < kWidth; ++x)
-      pixels[static_cast<std::size_t>(y) * kWidth + x] = 0xFF000000u | (x * 255 / kWidth) << 16 | (y * 255 / kHeight) << 8 | 0x80;
-  SDL_Texture* picture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kWidth, kHeight);
+      pixels[static_cast<std::size_t>(y) * kWidth + x] =
+          0xFF000080u | static_cast<std::uint32_t>(x * 255 / kWidth) << 16 | static_cast<std::uint32_t>(y * 255 / kHeight) << 8;
+  SDL_Texture* picture =
+      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kWidth, kHeight);
   if (!picture || SDL_UpdateTexture(picture, nullptr, pixels.data(), kWidth * 4) != 0) return 1;
   const Uint64 frequency = SDL_GetPerformanceFrequency();
   while (!ending) {
