@@ -11,6 +11,7 @@
 
 #include "engine/Scene.h"
 #include "engine/ShortestFloat.h"
+#include "platform/Json.h"
 #include "platform/Text.h"
 
 namespace engine {

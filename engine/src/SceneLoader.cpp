@@ -16,6 +16,7 @@
 #include "engine/Keys.h"
 #include "engine/Registry.h"
 #include "engine/Scene.h"
+#include "platform/Json.h"
 
 namespace engine {
 

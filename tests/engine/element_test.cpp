@@ -4,6 +4,7 @@
 
 #include "engine/Element.h"
 #include "engine/Scene.h"
+#include "platform/Json.h"
 
 namespace {
 

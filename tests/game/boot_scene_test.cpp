@@ -29,6 +29,7 @@
 #include "engine/Registry.h"
 #include "engine/Scene.h"
 #include "platform/AdsSimulated.h"
+#include "platform/Json.h"
 #include "platform/Log.h"
 
 namespace {

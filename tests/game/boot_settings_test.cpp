@@ -15,6 +15,7 @@
 #include "SettingsDatabase.h"
 #include "ShippedSettings.h"
 #include "TempFolder.h"
+#include "platform/Json.h"
 
 namespace {
 

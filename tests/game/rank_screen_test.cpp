@@ -17,6 +17,7 @@
 
 #include "LogCapture.h"
 #include "SideScreenTesting.h"
+#include "platform/Json.h"
 
 namespace {
 

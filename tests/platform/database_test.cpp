@@ -21,6 +21,7 @@
 #include "../../game/Database/Model/Settings.h"
 #include "LogCapture.h"
 #include "TempFolder.h"
+#include "platform/Json.h"
 
 using platform::Database;
 using platform::Json;

@@ -9,6 +9,7 @@
 
 #include "engine/Audio.h"
 #include "engine/Element.h"
+#include "platform/JsonFwd.h"
 
 namespace engine {
 
@@ -32,12 +33,8 @@ struct WheelScroll {
 
 enum class PointerButton { Left, Right };
 // "left" or "right" in layouts and on the console.
-inline void to_json(platform::Json& json, PointerButton button) { json = button == PointerButton::Left ? "left" : "right"; }
-inline void from_json(const platform::Json& json, PointerButton& button) {
-  if (json == "left") button = PointerButton::Left;
-  else if (json == "right") button = PointerButton::Right;
-  else throw std::invalid_argument("a pointer button is \"left\" or \"right\"");
-}
+void to_json(platform::Json& json, PointerButton button);
+void from_json(const platform::Json& json, PointerButton& button);
 
 // Where the pointer is, in layout units, and which of its buttons are held down.
 struct PointerState {

@@ -22,7 +22,7 @@
 
 #include "engine/Element.h"
 #include "engine/Task.h"
-#include "platform/Json.h"
+#include "platform/JsonFwd.h"
 
 namespace engine {
 
@@ -79,8 +79,9 @@ class Fields {
 
   template <class T>
   void Add(std::string_view name, T& field) {
+    // Generic lambdas: the tree is only named here, and used where a field is added.
     entries.push_back({std::string(name), [&field] { return platform::Json(field); },
-                       [&field](const platform::Json& v) { field = v.get<T>(); }});
+                       [&field](const auto& v) { field = v.template get<T>(); }});
   }
   // A value that is shown but not written (derived state).
   void Computed(std::string_view name, Getter getter) {

@@ -23,7 +23,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "platform/Json.h"
+#include "platform/JsonFwd.h"
 
 namespace engine {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/Database.h"
-#include "platform/Json.h"
+#include "platform/JsonFwd.h"
 
 struct Final {
   int Id = 0;
@@ -24,4 +24,6 @@ struct Final {
     m.Add("IsSeen", &Final::IsSeen);
   }
 };
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Final, Id, Question, Answer, Tiles, TilesCount, Category, IsSeen)
+// The record as the console shows and sets it, a key per column (RecordJson.cpp).
+void to_json(platform::Json& json, const Final& record);
+void from_json(const platform::Json& json, Final& record);

@@ -1,7 +1,7 @@
 #pragma once
 // One of the nine cells of the current stage's board.
 #include "platform/Database.h"
-#include "platform/Json.h"
+#include "platform/JsonFwd.h"
 
 struct Game {
   int Id = 0;
@@ -20,4 +20,6 @@ struct Game {
     m.Add("IsBonus", &Game::IsBonus);
   }
 };
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Game, Id, Level, Category, IdQuestion, IsDone, IsBonus)
+// The record as the console shows and sets it, a key per column (RecordJson.cpp).
+void to_json(platform::Json& json, const Game& record);
+void from_json(const platform::Json& json, Game& record);

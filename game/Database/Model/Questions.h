@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/Database.h"
-#include "platform/Json.h"
+#include "platform/JsonFwd.h"
 
 struct Questions {
   int Id = 0;
@@ -32,5 +32,6 @@ struct Questions {
     m.Add("IdCategory", &Questions::IdCategory);
   }
 };
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Questions, Id, Question, QuestionHelp, A, B, C, D, Category, Level, IsSeen,
-                                   IdCategory)
+// The record as the console shows and sets it, a key per column (RecordJson.cpp).
+void to_json(platform::Json& json, const Questions& record);
+void from_json(const platform::Json& json, Questions& record);

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/Database.h"
-#include "platform/Json.h"
+#include "platform/JsonFwd.h"
 
 struct Settings {
   int Id = 0;
@@ -38,5 +38,6 @@ struct Settings {
     m.Add("IsPopup", &Settings::IsPopup);
   }
 };
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Settings, Id, Rodo, Version, QVersion, IsSound, Lang, Total_score, User_name,
-                                   User_username, User_avatar, User_gender, User_id, Day, IsPopup)
+// The record as the console shows and sets it, a key per column (RecordJson.cpp).
+void to_json(platform::Json& json, const Settings& record);
+void from_json(const platform::Json& json, Settings& record);

@@ -16,6 +16,7 @@
 #include "engine/App.h"
 #include "engine/Scene.h"
 #include "engine/ShortestFloat.h"
+#include "platform/Json.h"
 #include "platform/Log.h"
 
 engine::WeakRef<BootScene> BootScene::_instance;

@@ -17,7 +17,23 @@
 #include "engine/App.h"
 #include "engine/Scene.h"
 #include "engine/Tween.h"
+#include "platform/Json.h"
 #include "platform/Log.h"
+
+// The final question reads as null on the console while none has been drawn.
+namespace nlohmann {
+template <>
+struct adl_serializer<std::optional<Final>> {
+  static void to_json(json& j, const std::optional<Final>& value) {
+    if (value) j = *value;
+    else j = nullptr;
+  }
+  static void from_json(const json& j, std::optional<Final>& value) {
+    if (j.is_null()) value.reset();
+    else value = j.get<Final>();
+  }
+};
+}  // namespace nlohmann
 
 // ---------------------------------------------------------------------------------------------
 // tables

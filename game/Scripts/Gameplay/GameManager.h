@@ -30,23 +30,7 @@
 #include "engine/Element.h"
 #include "platform/Database.h"
 #include "platform/Http.h"
-#include "platform/Json.h"
 #include "platform/ScoreSignature.h"
-
-// The final question reads as null on the console while none has been drawn.
-namespace nlohmann {
-template <>
-struct adl_serializer<std::optional<Final>> {
-  static void to_json(json& j, const std::optional<Final>& value) {
-    if (value) j = *value;
-    else j = nullptr;
-  }
-  static void from_json(const json& j, std::optional<Final>& value) {
-    if (j.is_null()) value.reset();
-    else value = j.get<Final>();
-  }
-};
-}  // namespace nlohmann
 
 class GameManager : public engine::Behaviour {
  public:

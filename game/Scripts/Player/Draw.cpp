@@ -2,6 +2,7 @@
 
 #include "engine/App.h"
 #include "engine/Physics.h"
+#include "platform/Json.h"
 
 std::string Draw::toolType;
 

@@ -2,6 +2,7 @@
 
 #include "Scripts/Player/PlayerManager.h"
 #include "engine/App.h"
+#include "platform/Json.h"
 
 void ButtonAvatar::Avatar() {
   if (PlayerManager* manager = PlayerManager::Instance()) manager->OnAvatar(btn);

@@ -16,6 +16,7 @@
 #include "engine/Scene.h"
 #include "engine/Tween.h"
 #include "platform/Log.h"
+#include "platform/ServiceReply.h"
 #include "platform/Text.h"
 
 using engine::operator co_await;  // a web transfer awaited in a sequence

@@ -14,7 +14,10 @@
 #include "engine/Behaviour.h"
 #include "engine/Element.h"
 #include "platform/Http.h"
-#include "platform/ServiceReply.h"
+
+namespace platform {
+class ServiceReply;
+}
 
 class Rank : public engine::Behaviour {
  public:
