@@ -18,6 +18,7 @@
 #include "LogCapture.h"
 #include "SideScreenTesting.h"
 #include "platform/Json.h"
+#include "platform/ServiceReply.h"
 
 namespace {
 
