@@ -21,18 +21,18 @@ int main(int argc, char** argv) {
     }
   }
   if (inputs.empty()) {
-    std::fprintf(stderr, "usage: form_fuzz_replay FOLDER_OR_FILE...\n");
+    std::fprintf(stderr, "usage: %s FOLDER_OR_FILE...\n", argv[0]);
     return 2;
   }
   for (const auto& input : inputs) {
     std::ifstream file(input, std::ios::binary);
     if (!file) {
-      std::fprintf(stderr, "form_fuzz_replay: cannot read %s\n", input.c_str());
+      std::fprintf(stderr, "%s: cannot read %s\n", argv[0], input.c_str());
       return 1;
     }
     const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
   }
-  std::printf("form_fuzz_replay: %zu inputs, every one kept what must hold\n", inputs.size());
+  std::printf("%s: %zu inputs, every one kept what must hold\n", argv[0], inputs.size());
   return 0;
 }
