@@ -1,0 +1,164 @@
+// A soak: 50 whole games in one process through the console, each from the menu's start to its
+// result panel, pressing at random moments whatever a player could press at that moment (every
+// visible, enabled button of the screen but the way out of the game), closing the ads that
+// show, then leaving by the panel's retry or menu button at random. Seeded, so a failure
+// replays. It must hold that:
+//   - nothing crashes, and no game gets stuck short of its result panel;
+//   - the memory the process holds after the last game is within 5 % of what it held after the
+//     first, and the heap in use grows by less than 1 % over the second half of the games (the
+//     caches have filled by then; what still grows is a leak). A sanitizer build checks leaks
+//     itself and leaves this out;
+//   - every game starts, and every return to the menu shows, the same visible elements as the
+//     first one did: nothing left over from the game before.
+#include <gtest/gtest.h>
+#include <malloc.h>
+
+#include <unistd.h>
+
+#include <fstream>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "DrivenApp.h"
+#include "platform/Json.h"
+
+namespace {
+
+using platform::Json;
+
+constexpr int gameCount = 50;
+constexpr double longestGame = 1200;  // seconds of game time before a game counts as stuck
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool heapMeasurable = false;
+#else
+constexpr bool heapMeasurable = true;
+#endif
+
+class Soak : public ::testing::Test {
+ protected:
+  Json Do(const Json& command) {
+    Json reply = app.Console().Handle(command.dump());
+    EXPECT_TRUE(reply.value("ok", false)) << command.dump() << " -> " << reply.dump();
+    return reply;
+  }
+  std::string Scene() { return Do({{"scene", true}})["scene"]; }
+  double Time() { return Do({{"tick", 0}})["time"]; }
+
+  // Waits, closing every interstitial that shows, as a player would.
+  void Wait(double seconds) {
+    for (double t = 0; t < seconds - 1e-9; t += 0.1) {
+      Do({{"tick", std::min(0.1, seconds - t)}});
+      if (Do({{"state", "BootScene"}})["fields"]["interstitial"] == "showing") Do({{"ad", "close"}});
+    }
+  }
+  void WaitForScene(const std::string& name) {
+    for (int i = 0; i < 100 && Scene() != name; ++i) Wait(0.1);
+    ASSERT_EQ(Scene(), name);
+  }
+
+  // The ids of the visible elements of the screen, and of its visible, enabled buttons.
+  struct Screen {
+    std::set<std::string> visible;
+    std::vector<std::string> buttons;
+  };
+  Screen Look() {
+    Screen screen;
+    std::vector<Json> pending{Do({{"dump", true}})["element"]};
+    while (!pending.empty()) {
+      Json e = std::move(pending.back());
+      pending.pop_back();
+      if (!e.value("visible", false)) continue;
+      const std::string id = e.value("id", "");
+      if (!id.empty()) {
+        screen.visible.insert(id);
+        if (e.value("kind", "") == "button" && e.value("enabled", false)) screen.buttons.push_back(id);
+      }
+      for (Json& child : e["children"]) pending.push_back(std::move(child));
+    }
+    return screen;
+  }
+
+  static bool IsResultButton(const std::string& id) { return id.rfind("ButtonRetry[", 0) == 0 || id.rfind("ButtonMenu[", 0) == 0; }
+
+  // Random presses at random moments until the result panel shows; then its retry (when
+  // allowed) or its menu button. Gives whether the player asked to play again.
+  bool PlayToTheResult(bool mayRetry) {
+    const double start = Time();
+    while (Time() - start < longestGame) {
+      EXPECT_EQ(Scene(), "game");
+      if (Scene() != "game") return false;
+      Screen screen = Look();
+      std::vector<std::string> results;
+      for (const auto& id : screen.buttons)
+        if (IsResultButton(id) && (mayRetry || id.rfind("ButtonMenu[", 0) == 0)) results.push_back(id);
+      if (!results.empty()) {
+        const std::string chosen = results[std::uniform_int_distribution<std::size_t>(0, results.size() - 1)(presses)];
+        EXPECT_EQ(Do({{"press", chosen}})["hit"], chosen);
+        WaitForScene("loader");  // both ways go through the loader scene
+        return chosen.rfind("ButtonRetry[", 0) == 0;
+      }
+      std::erase(screen.buttons, "ButtonGameBack");
+      if (!screen.buttons.empty())
+        Do({{"press", screen.buttons[std::uniform_int_distribution<std::size_t>(0, screen.buttons.size() - 1)(presses)]}});
+      Wait(std::uniform_real_distribution<double>(0.05, 2.5)(presses));
+    }
+    ADD_FAILURE() << "the game got stuck short of its result panel";
+    return false;
+  }
+
+  static double HeapInUse() { return static_cast<double>(mallinfo2().uordblks); }
+  // The resident memory of the process, in bytes.
+  static double Resident() {
+    std::ifstream statm("/proc/self/statm");
+    double pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * static_cast<double>(sysconf(_SC_PAGESIZE));
+  }
+
+  // The score service's address refuses at once: a game won outright submits its score.
+  DrivenApp app{{"--seed", "2026", "--ads", "ready", "--consent", "not-required", "--consent-form", "none",
+                 "--service", "http://127.0.0.1:1"},
+                DrivenApp::Profile::Stored};
+  std::mt19937 presses{77};
+};
+
+TEST_F(Soak, FiftyWholeGamesOfRandomPressesLeaveNothingBehind) {
+  WaitForScene("menu");
+  Wait(1.0);
+  const std::set<std::string> menu = Look().visible;
+  std::set<std::string> gameStart;
+  double residentAfterFirst = 0, heapHalfway = 0;
+  bool again = false;
+  for (int game = 1; game <= gameCount; ++game) {
+    SCOPED_TRACE("game " + std::to_string(game));
+    if (!again) {
+      ASSERT_EQ(Do({{"press", "ButtonMenuGame"}})["hit"], "ButtonMenuGame");
+    }
+    ASSERT_NO_FATAL_FAILURE(WaitForScene("game"));
+    Wait(0.6);
+    const std::set<std::string> shown = Look().visible;
+    if (game == 1) gameStart = shown;
+    EXPECT_EQ(shown, gameStart) << "a game starts as the first one did";
+
+    // The first, the middle and the last game go back to the menu, where memory is weighed.
+    again = PlayToTheResult(game != 1 && game != gameCount / 2 && game != gameCount);
+    if (HasFailure()) return;
+    Do({{"log", true}});  // the console keeps the log's lines until they are read
+    if (!again) {
+      ASSERT_NO_FATAL_FAILURE(WaitForScene("menu"));
+      Wait(1.0);
+      EXPECT_EQ(Look().visible, menu) << "the menu shows as it did before the first game";
+      if (game == 1) residentAfterFirst = Resident();
+      if (game == gameCount / 2) heapHalfway = HeapInUse();
+    }
+  }
+  if (heapMeasurable) {
+    EXPECT_LE(Resident(), 1.05 * residentAfterFirst) << "resident bytes after the first game " << residentAfterFirst;
+    EXPECT_LE(HeapInUse(), 1.01 * heapHalfway) << "heap bytes in use after game " << gameCount / 2 << ": " << heapHalfway;
+  }
+}
+
+}  // namespace
