@@ -132,8 +132,8 @@ const std::vector<KeyInfo>& Keys() {
 }
 
 void CheckKeys(const Json& object, ElementKind kind, const ElementKeys& keys) {
-  for (const auto& [key, value] : object.items()) {
-    (void)value;
+  for (const auto& item : object.items()) {
+    const std::string& key = item.key();  // a named local, which Debian's clang lets lambdas capture
     auto info = std::find_if(Keys().begin(), Keys().end(), [&](const KeyInfo& k) { return key == k.key; });
     if (info == Keys().end()) keys.Fail("unknown key '" + key + "'");
     if (!info->kinds.empty() && std::find(info->kinds.begin(), info->kinds.end(), kind) == info->kinds.end())
@@ -279,7 +279,9 @@ void SetValues(Behaviour& behaviour, const BehaviourPlacement& placement) {
   if (placement.values.empty()) return;
   Fields fields;
   behaviour.DescribeFields(fields);
-  for (const auto& [name, value] : placement.values.items()) {
+  for (const auto& item : placement.values.items()) {
+    const std::string& name = item.key();  // a named local, which Debian's clang lets lambdas capture
+    const Json& value = item.value();
     auto entry = std::find_if(fields.Entries().begin(), fields.Entries().end(),
                               [&](const Fields::Entry& e) { return e.name == name; });
     if (entry == fields.Entries().end() || !entry->set)
