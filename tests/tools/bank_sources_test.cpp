@@ -13,6 +13,8 @@
 
 #include "BankFixture.h"
 #include "AnswerSpelling.h"
+#include "CategoryFile.h"
+#include "SourceFile.h"
 #include "Utf8.h"
 
 namespace {
@@ -160,6 +162,22 @@ TEST(BrokenCategory, IsRefusedAtTheBrokenLine) {
     c.edit(lines);
     folder.WriteCategory(1, lines);
     ExpectOneFault(folder, folder.CategoryFile(1), c);
+  }
+}
+
+// A level's block damaged when the file is read (its fault reported then) leaves no category
+// with that level missing, whichever level it is.
+TEST(BrokenCategory, ADamagedLevelLeavesNoCategory) {
+  for (const int line : {5, 13, 21}) {
+    BankFolder folder;
+    Lines lines = bankfixture::GoodCategory(bankfixture::goodCategoryNames[1]);
+    Set(lines, line, "question: Pytanie \xC5(");
+    folder.WriteCategory(1, lines);
+    bank::Diagnostics diagnostics;
+    const bank::SourceFile file = bank::ReadSourceFile(folder.CategoryFile(1), diagnostics);
+    ASSERT_EQ(diagnostics.size(), 1u) << line;
+    EXPECT_FALSE(bank::ParseCategoryFile(file, diagnostics).has_value()) << line;
+    EXPECT_EQ(diagnostics.size(), 1u) << line;
   }
 }
 

@@ -52,7 +52,9 @@ std::optional<Category> ParseCategoryFile(const SourceFile& file, Diagnostics& d
       break;
     }
     const Block& block = file.blocks[level];
-    if (block.damaged || !ReadLevel(file, block, level, category.questions[level - 1], diagnostics)) break;
+    // A damaged block's fault was reported when the file was read: no category without it.
+    if (block.damaged) return std::nullopt;
+    if (!ReadLevel(file, block, level, category.questions[level - 1], diagnostics)) break;
   }
   if (file.blocks.size() > levelCount + 1)
     diagnostics.push_back(
