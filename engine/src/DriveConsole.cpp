@@ -243,7 +243,7 @@ Json DriveConsole::Handle(const std::string& line) {
   Json command;
   try {
     command = Json::parse(line);
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {  // a syntax error, or a number too large for a double
     return failure(std::string("bad JSON: ") + e.what());
   }
   if (!command.is_object()) return failure("a command is a JSON object");

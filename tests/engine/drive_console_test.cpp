@@ -52,6 +52,7 @@ class ConsoleTest : public engine_testing::AppTest {
 TEST_F(ConsoleTest, MistakesAreAnsweredNeverFatal) {
   const std::pair<const char*, const char*> cases[] = {
       {"not json", "bad JSON"},
+      {R"({"frame": 1e999})", "bad JSON"},
       {"[1, 2]", "a command is a JSON object"},
       {"{}", "unknown command"},
       {R"({"jump": 1})", "unknown command"},
