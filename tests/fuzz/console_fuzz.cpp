@@ -20,7 +20,12 @@ namespace {
 using platform::Json;
 
 bool LeftOut(const std::string& line) {
-  const Json command = Json::parse(line, nullptr, false);
+  Json command;
+  try {
+    command = Json::parse(line);
+  } catch (const Json::exception&) {
+    return false;  // the console's to refuse
+  }
   if (!command.is_object()) return false;
   if (command.contains("set") || command.contains("quit")) return true;
   const Json tick = command.value("tick", Json());
