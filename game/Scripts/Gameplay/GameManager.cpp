@@ -64,7 +64,9 @@ GameManager::GameManager()
 
 GameManager::~GameManager() = default;
 
-GameManager* GameManager::Instance() { return FindSceneController(gameManager, "The game scene needs exactly one active GameManager."); }
+GameManager* GameManager::Instance() {
+  return FindSceneController(gameManager, "The game scene needs exactly one active GameManager.");
+}
 
 void GameManager::Wire(engine::Wiring& w) {
   w.Field("canvasGrzybek", canvasGrzybek);

@@ -55,7 +55,9 @@ engine::WeakRef<PlayerManager> PlayerManager::menuManager;
 PlayerManager::PlayerManager()
     : dbManager(DataFiles::ShippedDatabase(), DataFiles::WorkingDatabase()), r(engine::App::Current().NewSeed()) {}
 
-PlayerManager* PlayerManager::Instance() { return FindSceneController(menuManager, "The player scene needs exactly one active PlayerManager."); }
+PlayerManager* PlayerManager::Instance() {
+  return FindSceneController(menuManager, "The player scene needs exactly one active PlayerManager.");
+}
 
 void PlayerManager::Wire(engine::Wiring& w) {
   w.Field("gender", gender);

@@ -58,7 +58,9 @@ std::string RowAvatar(const std::string& gender, const std::string& avatar) {
 
 engine::WeakRef<Rank> Rank::rankManager;
 
-Rank* Rank::Instance() { return FindSceneController(rankManager, "The ranking scene needs exactly one active Rank."); }
+Rank* Rank::Instance() {
+  return FindSceneController(rankManager, "The ranking scene needs exactly one active Rank.");
+}
 
 void Rank::Wire(engine::Wiring& w) {
   w.Field("error", error);
