@@ -13,21 +13,16 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/OwnedHandle.h"
+
 namespace server {
 
 namespace {
 
-template <auto Free>
-struct Freer {
-  template <class T>
-  void operator()(T* object) const {
-    Free(object);
-  }
-};
-using KeyPtr = std::unique_ptr<EVP_PKEY, Freer<EVP_PKEY_free>>;
-using CertificatePtr = std::unique_ptr<X509, Freer<X509_free>>;
-using ExtensionPtr = std::unique_ptr<X509_EXTENSION, Freer<X509_EXTENSION_free>>;
-using FilePtr = std::unique_ptr<FILE, Freer<std::fclose>>;
+using KeyPtr = platform::Owned<EVP_PKEY, EVP_PKEY_free>;
+using CertificatePtr = platform::Owned<X509, X509_free>;
+using ExtensionPtr = platform::Owned<X509_EXTENSION, X509_EXTENSION_free>;
+using FilePtr = platform::Owned<FILE, std::fclose>;
 
 void Require(bool ok, const char* what) {
   if (!ok) throw std::runtime_error(std::string("certificate: ") + what + ": " + ERR_error_string(ERR_get_error(), nullptr));

@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "TlsCertificate.h"
+#include "platform/OwnedHandle.h"
 
 class LoopbackServer {
  public:
@@ -147,8 +148,8 @@ class LoopbackServer {
   }
 
  private:
-  using ContextPtr = std::unique_ptr<SSL_CTX, tls_testing::Freer<SSL_CTX_free>>;
-  using SslPtr = std::unique_ptr<SSL, tls_testing::Freer<SSL_free>>;
+  using ContextPtr = platform::Owned<SSL_CTX, SSL_CTX_free>;
+  using SslPtr = platform::Owned<SSL, SSL_free>;
 
   // One accepted connection: its socket and, over TLS, its session.
   struct Connection {

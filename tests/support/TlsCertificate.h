@@ -12,19 +12,14 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/OwnedHandle.h"
+
 namespace tls_testing {
 
-template <auto Free>
-struct Freer {
-  template <typename T>
-  void operator()(T* object) const {
-    Free(object);
-  }
-};
-using KeyPtr = std::unique_ptr<EVP_PKEY, Freer<EVP_PKEY_free>>;
-using CertificatePtr = std::unique_ptr<X509, Freer<X509_free>>;
-using ExtensionPtr = std::unique_ptr<X509_EXTENSION, Freer<X509_EXTENSION_free>>;
-using BioPtr = std::unique_ptr<BIO, Freer<BIO_free_all>>;
+using KeyPtr = platform::Owned<EVP_PKEY, EVP_PKEY_free>;
+using CertificatePtr = platform::Owned<X509, X509_free>;
+using ExtensionPtr = platform::Owned<X509_EXTENSION, X509_EXTENSION_free>;
+using BioPtr = platform::Owned<BIO, BIO_free_all>;
 
 inline void Require(bool ok, const char* what) {
   if (!ok) throw std::runtime_error(std::string(what) + " failed: " + ERR_error_string(ERR_get_error(), nullptr));
