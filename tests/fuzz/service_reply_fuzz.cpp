@@ -19,7 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const char* key : {"username", "score", "avatar", "gender", "name", "msg"}) {
       const std::string text = reply->EntryText(i, key);
       const std::int64_t number = reply->EntryNumber(i, key);
-      if (i == count) Require(text.empty() && number == 0, "past the end reads as empty text and 0");
+      const std::string digits = reply->EntryNumberText(i, key);
+      if (i == count)
+        Require(text.empty() && number == 0 && digits.empty(), "past the end reads as empty text and 0");
     }
   }
   return 0;

@@ -3,6 +3,7 @@
 //
 //   request        the path and method
 //   podium         places from entries, scores as sent, avatars, the fade, fewer entries
+//   odd entries    one shows its score as "0" and its name as sent or empty, the others as sent
 //   no use         failures and replies of another shape leave the podium hidden and as it was
 //   avatars        an entry's odd gender or number shows no picture
 //   later fetches  the delete-profile fetch refills in place; a reply that never comes
@@ -92,6 +93,40 @@ TEST_F(TopScoresTest, AnEmptyListThatIsNoErrorShowsThreeEmptyPlaces) {
   ExpectPlaces({{"", "", ""}, {"", "", ""}, {"", "", ""}});
 }
 
+// The odd entry is the second best, on place 0; the best and the third stand as sent.
+TEST_F(TopScoresTest, AnOddEntryShowsAsZeroOrEmptyAndTheOthersAsSent) {
+  struct Case {
+    const char* what;
+    std::string entry;
+    Place place0;
+  };
+  const Case cases[] = {
+      {"a score that is no number", R"({"username": "Ela", "score": "dużo", "gender": "k", "avatar": "1"})",
+       {"Ela", "0", "game/player/player_k_1"}},
+      {"a score with a fraction", R"({"username": "Ela", "score": 2.5, "gender": "k", "avatar": "1"})",
+       {"Ela", "0", "game/player/player_k_1"}},
+      {"a score above 64 signed bits", R"({"username": "Ela", "score": 18446744073709551615, "gender": "k", "avatar": 1})",
+       {"Ela", "18446744073709551615", "game/player/player_k_1"}},
+      {"a name that is a number", R"({"username": 7, "score": 40, "gender": "m", "avatar": "2"})",
+       {"7", "40", "game/player/player_m_2"}},
+      {"a name that is a list", R"({"username": ["Ela"], "score": 40, "gender": "m", "avatar": "2"})",
+       {"", "40", "game/player/player_m_2"}},
+      {"no name", R"({"score": 40, "gender": "m", "avatar": "2"})", {"", "40", "game/player/player_m_2"}},
+      {"an avatar that is an object", R"({"username": "Ela", "score": 40, "gender": "k", "avatar": {}})",
+       {"Ela", "40", ""}},
+      {"an entry that is text", R"("Ela")", {"", "", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ServeTop({TopReply(R"({"username": "Żaneta Wróbel", "score": 12840, "gender": "k", "avatar": "3"},)" + c.entry +
+                       R"(, {"username": "Ola", "score": "770", "gender": "k", "avatar": 5})")});
+    OpenMenu();
+    AwaitTopScores();
+    EXPECT_EQ(Alpha("canvasTopScores"), 1);
+    ExpectPlaces({c.place0, {"Żaneta Wróbel", "12840", "game/player/player_k_3"}, {"Ola", "770", "game/player/player_k_5"}});
+  }
+}
+
 TEST_F(TopScoresTest, AReplyThatIsNoUseLeavesThePodiumHiddenAndTheMenuWorking) {
   struct Case {
     const char* what;
@@ -103,7 +138,6 @@ TEST_F(TopScoresTest, AReplyThatIsNoUseLeavesThePodiumHiddenAndTheMenuWorking) {
       {"a missing page", {404, "Not Found"}},
       {"not JSON", {200, "<html>przerwa techniczna</html>"}},
       {"an object where the list is due", {200, R"({"msg": "ok", "scores": {"username": "Ola"}})"}},
-      {"a number where text is due", TopReply(R"({"username": 7, "score": 1, "gender": "k", "avatar": "1"})")},
       {"a list too long for any screen",
        TopReply([] {
          std::string entries;

@@ -2,7 +2,8 @@
 // loopback.
 //
 //   opening      the loader, the day's list asked for, rows in the reply's order
-//   rows         number and name in upper case, scores grouped, avatars only from the app's own
+//   rows         number and name in upper case, scores grouped, avatars only from the app's own;
+//                an odd entry read key by key among entries shown as sent
 //   tabs         the pressed tab marked and its period fetched, again when already chosen
 //   no scores    the error label over a hidden list; an empty list without it
 //   failures     each hides the loader and leaves rows, label and tabs as they were
@@ -92,6 +93,14 @@ TEST_F(RankScreen, RowsShowTheirNumberNameScoreAndAvatar) {
       {Entry("szósty", 10, "k", "6"), {"SZÓSTY", "10", guest}},
       {Entry("dwunasty", 10, "m", 12), {"DWUNASTY", "10", guest}},
       {{{"score", 5}}, {"", "5", guest}},  // neither name nor avatar
+      // Odd entries among the others: each key of the kind the row reads, the rest as sent.
+      {Entry("dużo", "dużo"), {"DUŻO", "0", "rank/player_k_1"}},
+      {Entry("ułamek", 2.5, "m", 2.5), {"UŁAMEK", "0", guest}},
+      {Entry("ponad 64 bity", 18446744073709551615ULL), {"PONAD 64 BITY", "0", "rank/player_k_1"}},
+      {{{"username", 42}, {"score", 7}, {"gender", "m"}, {"avatar", "3"}}, {"42", "7", "rank/player_m_3"}},
+      {{{"username", {{"imię", "Ala"}}}, {"score", 7}, {"gender", 1}, {"avatar", "3"}}, {"", "7", guest}},
+      {"sam tekst", {"", "0", guest}},
+      {nullptr, {"", "0", guest}},
   };
   std::vector<Json> entries;
   for (const Case& c : cases) entries.push_back(c.entry);
@@ -193,7 +202,6 @@ TEST_F(RankScreen, AFailedFetchHidesTheLoaderAndChangesNothingElse) {
       {"not UTF-8", {200, "\xff\xfe{}"}},
       {"a list where the object is due", {200, "[]"}},
       {"an object where the entries are due", {200, R"({"msg": "ok", "scores": {"username": "x"}})"}},
-      {"a number where text is due", {200, R"({"msg": "ok", "scores": [{"username": 5, "score": 1}]})"}},
       {"a list longer than any ranking", Ranking(tooMany)},
   };
   const platform::HttpSettings quick{.connectTimeoutSeconds = 1, .totalTimeoutSeconds = 1, .caFile = ""};
@@ -301,8 +309,10 @@ TEST_F(RankScreen, AReplyAfterLeavingFindsNobody) {
   Tick(0.1);
   ASSERT_EQ(Scene(), "menu");
   ASSERT_EQ(service.Server().ReleaseHeld(), 1u);
-  for (int pass = 0; pass < 20; ++pass) {
+  // Until the web client has nothing left running (bounded: each pass blocks in its poll).
+  for (int pass = 0; pass < 300; ++pass) {
     Frame(1.0 / 60);
+    if (app->Web().ActiveTransfers() == 0) break;
     app->Web().Wait(20);
   }
   EXPECT_EQ(Scene(), "menu");

@@ -15,6 +15,7 @@
 #include "engine/App.h"
 #include "engine/Scene.h"
 #include "engine/Tween.h"
+#include "platform/Json.h"  // the controller's fields
 #include "platform/ServiceReply.h"
 #include "platform/Text.h"
 
@@ -137,7 +138,7 @@ engine::Task MenuManager::GetTopScores() {
     const std::size_t entry = kEntryOfPlace[place];
     playerName[place]->SetText(reply->EntryText(entry, "username"));
     // As the service sent it: the podium shows the digits ungrouped.
-    playerScore[place]->SetText(reply->EntryText(entry, "score"));
+    playerScore[place]->SetText(reply->EntryNumberText(entry, "score"));
     const std::string picture =
         AvatarPicture(AvatarSet::game, reply->EntryText(entry, "gender"), reply->EntryText(entry, "avatar"));
     playerAvatar[place]->SetPicture(picture);

@@ -23,6 +23,7 @@
 #include "engine/Tween.h"
 #include "platform/Http.h"
 #include "platform/Log.h"
+#include "platform/Json.h"  // the controller's fields
 #include "platform/ServiceReply.h"
 #include "platform/Text.h"
 
