@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <ctime>
 #include <exception>
 #include <stdexcept>
 
@@ -57,7 +56,8 @@ App::App(AppConfig config, std::unique_ptr<Backend> backend, const Registry& reg
   focusFrame = &overlay->Root().AddChild(MakeFocusFrame());
   seedSource.seed(this->config.seed ? *this->config.seed : std::random_device{}());
   platform::Database::SeedRandom(this->config.seed);
-  wallClockAtStart = this->config.wallClockStart.value_or(static_cast<std::int64_t>(std::time(nullptr)));
+  systemClockAtStart = this->backend->SystemClock();
+  wallClockAtStart = this->config.wallClockStart.value_or(systemClockAtStart);
   current = this;
 }
 
@@ -82,7 +82,12 @@ bool App::HasCurrent() { return current != nullptr; }
 // ---------------------------------------------------------------------------------------------
 // Clock
 
-std::int64_t App::WallClock() const { return wallClockAtStart + static_cast<std::int64_t>(std::floor(time)); }
+// The window's wall clock is the system's, read each time: the frame time falls behind it
+// after a stall or a suspended machine, since the loop takes a long frame as a short one.
+std::int64_t App::WallClock() const {
+  if (config.steppedClock) return wallClockAtStart + static_cast<std::int64_t>(std::floor(time));
+  return wallClockAtStart + (backend->SystemClock() - systemClockAtStart);
+}
 
 std::uint64_t App::NewSeed() { return config.seed ? *config.seed : seedSource(); }
 

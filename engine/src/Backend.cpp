@@ -1,11 +1,17 @@
-// The pointer button's names in layouts and on the console.
+// The system's wall clock, and the pointer button's names in layouts and on the console.
 #include "engine/Backend.h"
 
+#include <chrono>
 #include <stdexcept>
 
 #include "platform/Json.h"
 
 namespace engine {
+
+std::int64_t Backend::SystemClock() const {
+  const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+  return now.time_since_epoch().count();
+}
 
 void to_json(platform::Json& json, PointerButton button) { json = button == PointerButton::Left ? "left" : "right"; }
 

@@ -4,13 +4,14 @@
 // app made from those.
 //
 //   FakeBackend     queued input, counted frames and draws, a window's clock moved by waits,
-//                   silent audio, letters of half the size
+//                   a system clock the test sets, silent audio, letters of half the size
 //   journal         the behaviours' shared record
 //   test classes    Probe, Wired, Clicker, Waiter, Survivor
 //   AppTest         a test with an app over the layouts it writes
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -62,6 +63,8 @@ class FakeBackend : public engine::Backend {
   bool windowed = false;
   double clock = 0;
   std::vector<double> waits;
+  // The system's wall clock, Unix seconds: it jumps when the test says so.
+  std::int64_t systemClock = 1'700'000'000;
   // Pictures being made, and pictures made since the last frame.
   bool busy = false;
   bool picturesMade = false;
@@ -83,6 +86,7 @@ class FakeBackend : public engine::Backend {
   std::unique_ptr<engine::AudioOutput> MakeAudioOutput() override { return std::make_unique<SilentAudio>(); }
   engine::TextMeasurer& Measurer() override { return measurer; }
   double RealSeconds() override { return clock; }
+  std::int64_t SystemClock() const override { return systemClock; }
   bool HasWindow() const override { return windowed; }
 
  private:

@@ -17,6 +17,7 @@
 
 #include "ConsoleClient.h"
 #include "Database/DataFiles.h"
+#include "SystemClockBackend.h"
 #include "Scripts/Gameplay/GameManager.h"
 #include "Scripts/Gameplay/GameplayClasses.h"
 #include "TempFolder.h"
@@ -67,16 +68,22 @@ class GameScreenTest : public ::testing::Test, protected ConsoleClient {
     RegisterGameplayClasses(registry);
     engine::AppConfig config;
     config.seed = seed;
-    config.steppedClock = true;
-    config.wallClockStart = 1'700'000'000;
+    config.steppedClock = !windowClock;
+    config.wallClockStart = kClockAtStart;
     config.platform = platform;
     config.web = web;
-    app = std::make_unique<engine::App>(config, engine::MakeHeadlessBackend(), registry,
+    app = std::make_unique<engine::App>(config, BackendFor(windowClock, kClockAtStart, systemClock), registry,
                                         engine::LoadBuildList(kAssets / "scenes" / "build.json", kAssets / "scenes"),
                                         engine::Resources({kAssets, kGenerated}, kAssets / "fonts" / "map.json"),
                                         nullptr);
     console = std::make_unique<engine::DriveConsole>(*app);
   }
+
+  static constexpr std::int64_t kClockAtStart = 1'700'000'000;
+  // Set before the app is made: it then runs on the window's clock, the system clock that
+  // `systemClock` holds and the test moves, instead of the stepped one.
+  bool windowClock = false;
+  SystemClockBackend* systemClock = nullptr;
 
   // --- console
 

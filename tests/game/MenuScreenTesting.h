@@ -30,6 +30,7 @@
 #include "Scripts/Menu/MenuManager.h"
 #include "SettingsDatabase.h"
 #include "ShippedSettings.h"
+#include "SystemClockBackend.h"
 #include "TempFolder.h"
 #include "engine/App.h"
 #include "engine/Backend.h"
@@ -117,11 +118,11 @@ class MenuScreenTest : public ::testing::Test, protected ConsoleClient {
     services = MakeAppServices(options, data.Path());
     RegisterGameClasses(registry);
     engine::AppConfig config;
-    config.steppedClock = true;
+    config.steppedClock = !windowClock;
     config.wallClockStart = clock;
     config.platform = platform;
     config.web.caFile = caFile.string();
-    app = std::make_unique<engine::App>(config, engine::MakeHeadlessBackend(), registry,
+    app = std::make_unique<engine::App>(config, BackendFor(windowClock, clock, systemClock), registry,
                                         engine::LoadBuildList(kAssets / "scenes" / "build.json", kAssets / "scenes"),
                                         engine::Resources({kAssets, kGenerated}, kAssets / "fonts" / "map.json"),
                                         std::make_unique<platform::RecordingBrowser>());
@@ -174,6 +175,10 @@ class MenuScreenTest : public ::testing::Test, protected ConsoleClient {
   std::unique_ptr<LoopbackServer> server;
   // The certificates the app trusts for the service; empty: the system's.
   std::filesystem::path caFile;
+  // Set before the menu opens: the app then runs on the window's clock, the system clock that
+  // `systemClock` holds and the test moves, instead of the stepped one.
+  bool windowClock = false;
+  SystemClockBackend* systemClock = nullptr;
   engine::Registry registry;
   std::unique_ptr<AppServices> services;
   std::unique_ptr<engine::App> app;

@@ -50,8 +50,10 @@ struct AppConfig {
   BackendConfig screen;
   PlatformId platform = PlatformId::Desktop;
   std::optional<std::uint64_t> seed;            // every generator's seed; else unpredictable
-  std::optional<std::int64_t> wallClockStart;   // Unix seconds at start; else the real time
-  bool steppedClock = false;                    // time moves only when told
+  std::optional<std::int64_t> wallClockStart;   // Unix seconds at start; else the system's
+  // Time moves only when told, and the wall clock with it; otherwise the wall clock is the
+  // backend's system clock (shifted to wallClockStart), so that a stall never puts it behind.
+  bool steppedClock = false;
   platform::HttpSettings web;                   // the web client's time-outs and trusted CAs
 };
 
@@ -70,7 +72,7 @@ class App {
   // Clock.
   double Time() const { return time; }            // seconds since start
   double DeltaTime() const { return deltaTime; }  // this frame's duration
-  std::int64_t WallClock() const;                 // Unix seconds, moving with Time()
+  std::int64_t WallClock() const;                 // Unix seconds, read afresh (AppConfig)
 
   // Screen and platform.
   int ScreenWidth() const { return config.screen.screenWidth; }
@@ -198,6 +200,7 @@ class App {
   double time = 0;
   double deltaTime = 0;
   std::int64_t wallClockAtStart = 0;
+  std::int64_t systemClockAtStart = 0;
   int targetFrameRate = 60;
   bool screenNeverSleeps = false;
   bool backKeyDown = false;

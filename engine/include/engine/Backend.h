@@ -1,6 +1,7 @@
 #pragma once
 // A backend is a handful of functions: init, shut down, new frame (poll the input), draw, wait.
 // sdl opens a real window; headless has none and its clock is stepped from outside.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -89,6 +90,8 @@ class Backend {
   virtual TextMeasurer& Measurer() = 0;
   // Seconds of real time (the window's clock); headless returns 0.
   virtual double RealSeconds() = 0;
+  // The system's wall clock, Unix seconds, read afresh: the app's wall clock in the window.
+  virtual std::int64_t SystemClock() const;
   virtual bool HasWindow() const = 0;
 };
 
