@@ -2,6 +2,7 @@
 // certificate and its host name are checked, with the system's certificates or a given file.
 //
 //   checks           untrusted, trusted through caFile, wrong name, out of date, another issuer
+//   redirects        followed to https only: a form never leaves TLS on a redirect
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -108,6 +109,48 @@ TEST_F(HttpsTest, EvenWithTheFileTrustedABadCertificateIsRefused) {
     auto transfer = client.Get(server.Url("/"));
     Finish(client, *transfer);
     ExpectRefusedInTheHandshake(*transfer, server);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// redirects
+
+// A form posted over TLS and redirected, with its body kept (307) or as a GET (302), to a
+// server of the same test over https or over plain http.
+TEST_F(HttpsTest, RedirectsAreFollowedOnlyToHttps) {
+  struct Case {
+    const char* name;
+    int status;
+    bool toPlainHttp;
+  };
+  const Case cases[] = {
+      {"307 to https", 307, false},
+      {"302 to https", 302, false},
+      {"307 to http", 307, true},
+      {"302 to http", 302, true},
+  };
+  const Certificate served = MakeCertificate({"Teleturniej", "IP:127.0.0.1,DNS:localhost"});
+  const auto target = [](const LoopbackServer::Request&) { return LoopbackServer::Reply{.body = kBody}; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoopbackServer plain(target);
+    LoopbackServer secure(target, &served);
+    const std::string to = c.toPlainHttp ? plain.Url("/saveScore.php") : secure.Url("/saveScore.php");
+    LoopbackServer moved([&](const LoopbackServer::Request&) { return LoopbackServer::Reply{.status = c.status, .location = to}; },
+                         &served);
+    HttpClient client(Trusting(folder.Write("served.pem", Pem(served))));
+    auto transfer = client.PostForm(moved.Url("/saveScore.php"), {{"username", "ala"}, {"id", "1700000000123"}});
+    Finish(client, *transfer);
+    ASSERT_TRUE(transfer->Done());
+    EXPECT_EQ(moved.Requests(), 1);
+    if (c.toPlainHttp) {
+      EXPECT_EQ(transfer->Result().outcome, HttpOutcome::ConnectionError);
+      EXPECT_EQ(plain.Connections(), 0) << "nothing went out in the clear";
+    } else {
+      EXPECT_EQ(transfer->Result().outcome, HttpOutcome::Success) << transfer->Result().error;
+      EXPECT_EQ(transfer->Result().body, kBody);
+      EXPECT_EQ(secure.Requests(), 1);
+    }
   }
 }
 

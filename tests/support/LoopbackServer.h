@@ -51,6 +51,7 @@ class LoopbackServer {
     bool never = false;   // keep the connection open and answer nothing
     bool hangUp = false;  // close the connection without a reply
     bool held = false;    // send it only at ReleaseHeld()
+    std::string location;  // a Location header (a redirect, with a 3xx status)
   };
   using Handler = std::function<Reply(const Request&)>;
 
@@ -236,7 +237,8 @@ class LoopbackServer {
       return;
     }
     const std::string text = reply.hangUp ? "" : "HTTP/1.1 " + std::to_string(reply.status) +
-                             " Reply\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " +
+                             " Reply\r\n" + (reply.location.empty() ? "" : "Location: " + reply.location + "\r\n") +
+                             "Content-Type: text/plain; charset=utf-8\r\nContent-Length: " +
                              std::to_string(reply.body.size()) + "\r\nConnection: close\r\n\r\n" + reply.body;
     if (reply.held) {
       std::lock_guard lock(mutex);
