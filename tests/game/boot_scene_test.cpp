@@ -205,31 +205,43 @@ TEST_F(BootRun, FormArrivingBeforeOneAndAHalfSecondsOpensTheMenuOnceAndShows) {
   EXPECT_EQ(Field("consent")["form"], "showing");
 }
 
-TEST_F(BootRun, FormArrivingLateOpensTheMenuTwiceAndTheSecondShowsIt) {
-  Options options;
-  options.consentForm = 2.0;
-  Start(options);
-  TickTo(1.5);
-  EXPECT_EQ(Scene(), "menu");
-  EXPECT_EQ(Field("consent")["form"], "none");  // the first menu had nothing to show
-  TickTo(2.4);
-  EXPECT_EQ(menusOpened, 1);
-  TickTo(2.5);
-  EXPECT_EQ(menusOpened, 2);
-  EXPECT_EQ(Field("consent")["form"], "showing");
-}
-
-TEST_F(BootRun, FormArrivingAfterTheUserMovedOnOpensTheMenuAllTheSame) {
-  Options options;
-  options.consentForm = 2.0;
-  Start(options);
-  TickTo(1.6);
-  Press("ButtonMenuRules");
-  TickTo(1.7);
-  EXPECT_EQ(Scene(), "rules");
-  TickTo(2.5);
-  EXPECT_EQ(Scene(), "menu");
-  EXPECT_EQ(Field("consent")["form"], "showing");
+// A form that comes after the menu opened at 1.5 s opens nothing: wherever the user is, the
+// next opening of the menu shows it.
+TEST_F(BootRun, FormArrivingLateIsKeptForTheNextMenu) {
+  struct Case {
+    const char* what;
+    const char* pressed;  // on the menu before the form comes, or nothing
+    const char* scene;    // where the user is when it comes
+  };
+  const Case cases[] = {
+      {"still on the first menu", nullptr, "menu"},
+      {"on the rules screen", "ButtonMenuRules", "rules"},
+      {"on the profile screen", "ButtonMenuGame", "player"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    screens.reset();
+    app.reset();
+    services.reset();
+    menusOpened = 0;
+    lastMenu.reset();
+    Options options;
+    options.consentForm = 2.0;
+    Start(options);
+    TickTo(1.5);
+    EXPECT_EQ(Scene(), "menu");
+    EXPECT_EQ(Field("consent")["form"], "none");  // the first menu had nothing to show
+    if (c.pressed) Press(c.pressed);
+    TickTo(2.5);
+    EXPECT_EQ(Scene(), c.scene);
+    EXPECT_EQ(menusOpened, 1);
+    EXPECT_EQ(Field("consent")["form"], "loaded");
+    EXPECT_EQ(Find("consentForm"), nullptr);
+    app->OpenScene("menu");
+    TickTo(2.6);
+    EXPECT_EQ(menusOpened, 2);
+    EXPECT_EQ(Field("consent")["form"], "showing");
+  }
 }
 
 TEST_F(BootRun, AcceptedFormLeavesTheScreenAndConsentIsObtained) {

@@ -1,7 +1,8 @@
 // Advertising and consent, through the SDKs of the run (AppServices). Every completion handler
 // runs on the thread of the screens.
 //
-//   start      InitAds -> CheckConsent -> OnConsentInfoUpdated -> LoadConsentForm (opens the menu)
+//   start      InitAds -> CheckConsent -> OnConsentInfoUpdated -> LoadConsentForm (opens the menu
+//              while the boot scene still shows)
 //   consent    ShowConsentForm (the menu's last step), UpdateConsentForm -> ShowUpdateForm
 //   ads        RequestInterstitial (with its closed and failed handlers), ShowInterstitial
 //   state      the console's view of the held interstitial and of the consent SDK
@@ -47,7 +48,9 @@ void BootScene::OnConsentInfoUpdated(std::optional<ads::FormError> error) {
 void BootScene::LoadConsentForm() {
   Consent().LoadForm([this](std::shared_ptr<ads::ConsentForm> form, std::optional<ads::FormError>) {
     if (form) _consentForm = std::move(form);
-    GetApp().OpenScene(ScenePosition::menu);
+    // Only the start waits for the form. One that comes later is kept for the next menu, so
+    // that its arrival never throws away a game in progress or a half-filled profile.
+    if (GetApp().ActiveScene().BuildIndex() == ScenePosition::boot) GetApp().OpenScene(ScenePosition::menu);
   });
 }
 
