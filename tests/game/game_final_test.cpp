@@ -3,7 +3,7 @@
 // and delete presses compose the answer; the end press shows the stakes and turning markers.
 //
 //   question and tiles   the draw, the pieces dealt, the final questions coming round again
-//   composing            tiles, delete, a tile during the delete's fade
+//   composing            tiles, delete, a tile or the end button during the delete's fade
 //   stakes               the opponents' stakes and the all-in images; the turning markers
 #include <algorithm>
 #include <array>
@@ -196,6 +196,28 @@ TEST_F(GameFinal, ATilePressedWhileTheDeleteFadesKeepsTheButtons) {
   }
   EXPECT_FLOAT_EQ(Get("finalEnd")["children"][0]["alpha"].get<float>(), 1);
   EXPECT_EQ(Text("textFinalAnswer"), " Mickiewicz?");
+}
+
+// The end button still shows while the delete fades it out, but with nothing composed it hands
+// in nothing: the round goes on, and the next answer is handed in as usual.
+TEST_F(GameFinal, TheEndButtonPressedWhileTheDeleteFadesDoesNothing) {
+  Composing({600, 100, 100}, 2);
+  PressTile("Adam");
+  Tick(0.5);
+  ASSERT_EQ(Press("finalDelete"), "finalDelete");
+  Tick(0.2);
+  ASSERT_EQ(Press("finalEnd"), "finalEnd");
+  Tick(1.0);
+  EXPECT_TRUE(Visible("canvasFinal"));
+  EXPECT_FALSE(Visible("finalEnd"));
+  EXPECT_TRUE(Get("buttonsFinal[0]")["enabled"].get<bool>());
+  EXPECT_EQ(Text("textFinalAnswer"), "");
+  EXPECT_EQ(Text("textFinalEndUserAnswer"), "");
+  PressTile("Mickiewicz");
+  EndPress();
+  Tick(0.5);
+  EXPECT_FALSE(Visible("canvasFinal"));
+  EXPECT_EQ(Text("textFinalEndUserAnswer"), " Mickiewicz?");
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -54,6 +54,9 @@ std::string GameManager::FinalAnswerShown(const std::string& composed) const {
 // end press
 
 void GameManager::OnFinalEnd() {
+  // While a delete fades the end button out it can still be pressed: an empty answer is no
+  // answer to hand in.
+  if (finalAnswer.empty()) return;
   // The panel fades for 0.4 s: a second end press, a tile or delete in that time must not
   // change the answer or start the reveal again.
   DisableFinalControls();
