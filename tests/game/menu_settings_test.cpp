@@ -6,7 +6,8 @@
 //   card      no profile, a profile, read afresh at each opening
 //   delete    the row reset, the panel closed, the top three fetched again, today's total 0
 //   music     off stops at once and stores 0, on plays the held clip and stores 1, the next menu
-//   test      each change flips its switch, twice leaves it as it was
+//   test      each change flips its switch, twice leaves it as it was; each toggle shows its
+//             switch when the menu opens
 //   pages     both privacy buttons open one page; the pop-up's OK, close and picture
 #include <gtest/gtest.h>
 
@@ -163,6 +164,26 @@ TEST_F(SettingsPanelTest, EachChangeOfATestToggleFlipsItsSwitch) {
     EXPECT_EQ(Boot(c.field), !c.atStart);
     Do({{"toggle", c.toggle}});
     EXPECT_EQ(Boot(c.field), c.atStart);
+  }
+}
+
+// The switches outlive the menu; the next menu's toggles show them, not the layout's state.
+TEST_F(SettingsPanelTest, EachTestToggleShowsItsSwitchWhenTheMenuOpens) {
+  struct Case {
+    const char* toggle;
+    const char* field;
+  };
+  const Case cases[] = {{"MenuToggle", "debugRandomTiles"}, {"ToggleOnlyFinal", "debugOnlyFinal"}};
+  OpenMenu(WithProfile());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.toggle);
+    EXPECT_EQ(Get(c.toggle)["on"], Boot(c.field));
+    for (int change = 0; change < 2; ++change) {
+      OpenSettings();
+      Do({{"toggle", c.toggle}});
+      ReopenMenu();
+      EXPECT_EQ(Get(c.toggle)["on"], Boot(c.field)) << "after change " << change + 1;
+    }
   }
 }
 

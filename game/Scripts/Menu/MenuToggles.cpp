@@ -15,6 +15,14 @@ void ToggleSound::onSubmit() {
   }
 }
 
+// Shown before the change handler is bound, so that showing the switch does not flip it.
+void TestSwitchToggle::OnCreate() {
+  toggle->SetOn(SwitchIsOn());
+  ToggleSwitch::OnCreate();
+}
+
 void MenuToggle::SetRandomTiles() { BootScene::Instance()->SetRandomTiles(); }
+bool MenuToggle::SwitchIsOn() const { return BootScene::Instance()->GetRandomTiles(); }
 
 void ToggleOnlyFinal::SetOnlyFinal() { BootScene::Instance()->SetOnlyFinal(); }
+bool ToggleOnlyFinal::SwitchIsOn() const { return BootScene::Instance()->GetOnlyFinal(); }

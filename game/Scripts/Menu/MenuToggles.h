@@ -12,20 +12,32 @@ class ToggleSound : public ToggleSwitch {
   void OnChange() override { onSubmit(); }
 };
 
-// Each change flips the shuffled-answers switch, whatever the toggle shows.
-class MenuToggle : public ToggleSwitch {
+// A test switch's toggle: it shows its switch when its scene is made, and each change flips the
+// switch, whatever the toggle shows.
+class TestSwitchToggle : public ToggleSwitch {
+ public:
+  void OnCreate() override;
+
+ protected:
+  virtual bool SwitchIsOn() const = 0;
+};
+
+// The shuffled-answers switch.
+class MenuToggle : public TestSwitchToggle {
  public:
   void SetRandomTiles();
 
  protected:
   void OnChange() override { SetRandomTiles(); }
+  bool SwitchIsOn() const override;
 };
 
-// Each change flips the final-round-only switch, whatever the toggle shows.
-class ToggleOnlyFinal : public ToggleSwitch {
+// The final-round-only switch.
+class ToggleOnlyFinal : public TestSwitchToggle {
  public:
   void SetOnlyFinal();
 
  protected:
   void OnChange() override { SetOnlyFinal(); }
+  bool SwitchIsOn() const override;
 };
