@@ -323,16 +323,20 @@ Options AdsReady() {
   return options;
 }
 
-TEST_F(BootRun, LoaderWithoutAnActionStays) {
-  Start(AdsReady());
+// Reached with no action left, the loader makes the trip to the menu.
+TEST_F(BootRun, LoaderWithoutAnActionGoesToTheMenu) {
+  Start(NoFormNeeded());
   TickTo(2);
-  Boot().RequestInterstitial();
-  TickTo(2.6);
-  ASSERT_EQ(Field("interstitial"), "loaded");
   app->OpenScene(kLoaderScene);
-  TickTo(6);
+  TickTo(2.02);
+  ASSERT_EQ(Scene(), "loader");
+  const int menusBefore = menusOpened;
+  TickTo(3.0);
   EXPECT_EQ(Scene(), "loader");
-  EXPECT_EQ(Field("interstitial"), "loaded");
+  TickTo(3.05);
+  EXPECT_EQ(Scene(), "menu");
+  EXPECT_EQ(menusOpened, menusBefore + 1);
+  EXPECT_EQ(Boot().GetOnChangeSceneAction(), "");
 }
 
 TEST_F(BootRun, LoaderOpensTheActionAfterOneSecondWithNothingShownWhenNoAdIsLoaded) {
@@ -379,13 +383,13 @@ TEST_F(BootRun, EachTripThroughTheLoaderUsesItsOwnAction) {
   app->OpenScene(kLoaderScene);
   TickTo(3.2);
   ASSERT_EQ(Scene(), "rules");
-  Boot().SetOnChangeSceneAction("menu");
+  Boot().SetOnChangeSceneAction("trip");
   app->OpenScene(kLoaderScene);
   TickTo(4.4);
-  EXPECT_EQ(Scene(), "menu");
-  app->OpenScene(kLoaderScene);  // no action left from the trips before
+  EXPECT_EQ(Scene(), "trip");
+  app->OpenScene(kLoaderScene);  // no action left from the trips before: the menu
   TickTo(6);
-  EXPECT_EQ(Scene(), "loader");
+  EXPECT_EQ(Scene(), "menu");
 }
 
 // --- interstitial ---------------------------------------------------------------------------

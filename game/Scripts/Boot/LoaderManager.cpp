@@ -13,7 +13,8 @@ constexpr double kAdDelay = 0.8;
 void LoaderManager::OnCreate() {
   BootScene* boot = BootScene::Instance();
   std::string action = boot->GetOnChangeSceneAction();
-  if (action.empty()) return;
+  // Reached with no action left, it would stand on screen for good: the way out is the menu.
+  if (action.empty()) action = "menu";
   boot->SetOnChangeSceneAction("");  // one action serves one trip
   StartSequence(LoadScene(std::move(action)));
   StartSequence(ShowAd());
