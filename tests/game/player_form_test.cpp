@@ -1,8 +1,9 @@
 // The profile screen's form: the offered login name, the loader at creation, a stored profile
-// going straight on, the gender and avatar choices with their moves and colours, the messages
+// going straight on and a settings row that cannot be read holding none, the gender and avatar choices with their moves and colours, the messages
 // of the next button, the clear buttons, the back button and the Back key.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 
 #include "PlayerScreenTesting.h"
@@ -18,15 +19,15 @@ using player_testing::PlayerScreenTest;
 
 class PlayerForm : public PlayerScreenTest {};
 
-// The first seed under which the profile screen's draws are 0: the login's (0 to 599), or the
-// identifier's (0 to 5999), which follows it.
+// The first seed under which the profile screen's login draw (0 to 599) is 0, and the first
+// under which an identifier drawn from 0 to 5999, after it, would be 0.
 std::uint64_t SeedWithZeroLoginFactor() {
   for (std::uint64_t seed = 1;; ++seed) {
     std::mt19937_64 r(seed);
     if (UniformWhole(r, 0, 599) == 0) return seed;
   }
 }
-std::uint64_t SeedWithZeroIdentifierFactor() {
+std::uint64_t SeedWithZeroIdentifierFactorFromZero() {
   for (std::uint64_t seed = 1;; ++seed) {
     std::mt19937_64 r(seed);
     UniformWhole(r, 0, 599);
@@ -45,9 +46,10 @@ TEST_F(PlayerForm, TheOfferedLoginIsGraczAndTheClockTimesAFactorUpTo599) {
   EXPECT_EQ(Text("InputUserName"), "GRACZ0");
 }
 
-TEST_F(PlayerForm, TheIdentifierIsTheClockTimesAFactorUpTo5999AndZeroWithAZeroFactor) {
-  const std::uint64_t zero = SeedWithZeroIdentifierFactor();
-  for (std::uint64_t seed : {std::uint64_t{1}, zero}) {
+// An identifier of 0 would be every unlucky player's: the factor is drawn from 1.
+TEST_F(PlayerForm, TheIdentifierIsTheClockTimesAFactorFrom1To5999) {
+  for (std::uint64_t seed : {std::uint64_t{1}, SeedWithZeroIdentifierFactorFromZero()}) {
+    SCOPED_TRACE(seed);
     Answer({{200, "", true}});
     OpenForm(seed);
     Do({{"type", "InputName"}, {"text", "Ala"}});
@@ -55,9 +57,7 @@ TEST_F(PlayerForm, TheIdentifierIsTheClockTimesAFactorUpTo5999AndZeroWithAZeroFa
     Next();
     const std::string id = Manager()["user_id"];
     EXPECT_TRUE(IsClockTimesFactor(id, 5999)) << id;
-    if (seed == zero) {
-      EXPECT_EQ(id, "0");
-    }
+    EXPECT_NE(id, "0");
   }
 }
 
@@ -93,6 +93,32 @@ TEST_F(PlayerForm, AStoredProfileGoesStraightToTheGameUnderTheLoader) {
   EXPECT_EQ(Get("canvasLoader")["alpha"], 1.0);
   Tick(2.0 / 60);
   EXPECT_EQ(Scene(), "game");
+}
+
+// No profile can be read: the form shows and the game waits for a registration.
+TEST_F(PlayerForm, ASettingsRowThatCannotBeReadHoldsNoProfile) {
+  struct Case {
+    const char* what;
+    const char* sql;  // run while the menu shows
+  };
+  const Case cases[] = {
+      {"no settings row", "DELETE FROM Settings WHERE Id = 1"},
+      {"no settings table", "ALTER TABLE Settings RENAME TO SettingsElsewhere"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(DataFiles::WorkingDatabase());  // a fresh copy of the shipped one
+    OpenForm();
+    ASSERT_EQ(Press("ButtonPlayerBack"), "ButtonPlayerBack");
+    Tick(0.1);
+    ASSERT_EQ(Scene(), "menu");
+    Execute(c.sql);
+    ASSERT_EQ(Press("ButtonMenuGame"), "ButtonMenuGame");
+    Tick(0.3);
+    EXPECT_EQ(Scene(), "player");
+    EXPECT_FALSE(Loader());
+    EXPECT_TRUE(Visible("ButtonNext"));
+  }
 }
 
 TEST_F(PlayerForm, AGenderColoursItsChoiceShowsItsAvatarsAndSpreadsThem) {

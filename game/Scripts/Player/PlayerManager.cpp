@@ -11,6 +11,7 @@
 #include "Scripts/SceneController.h"
 
 #include <memory>
+#include <vector>
 
 #include "Config.h"
 #include "Database/DataFiles.h"
@@ -88,7 +89,10 @@ void PlayerManager::OnCreate() {
   menuManager = engine::WeakRef<PlayerManager>(this);
   dbManager.Init();
   InputUserName->SetText("GRACZ" + std::to_string(CurrentTime() * UniformWhole(r, 0, 599)));
-  if (GetUser() == "-") HideLoader();
+  // A settings row that cannot be read holds no profile: the form shows, so that registering
+  // comes before any game.
+  const std::optional<std::string> stored = GetUser();
+  if (!stored || *stored == "-") HideLoader();
   else GetApp().OpenSceneInBackground("game");  // the loader keeps covering the form
 }
 
@@ -171,7 +175,8 @@ void PlayerManager::OnNext() {
     ShowError(namesLongEnough ? chooseAvatarMessage : minimumLengthMessage);
     return;
   }
-  user_id = std::to_string(CurrentTime() * UniformWhole(r, 0, 5999));
+  // From 1: an identifier of 0 would be the same for every player who drew it.
+  user_id = std::to_string(CurrentTime() * UniformWhole(r, 1, 5999));
   user_name = InputName->Content();
   user_username = InputUserName->Content();
   lang = "pl";
@@ -217,8 +222,10 @@ engine::Task PlayerManager::CheckUser() {
 // ---------------------------------------------------------------------------------------------
 // settings row
 
-std::string PlayerManager::GetUser() {
-  return dbManager.QueryFirst<Settings>("SELECT User_name FROM Settings WHERE Id = 1;").User_name;
+std::optional<std::string> PlayerManager::GetUser() {
+  std::vector<Settings> rows = dbManager.Query<Settings>("SELECT User_name FROM Settings WHERE Id = 1;");
+  if (rows.empty()) return std::nullopt;
+  return std::move(rows.front().User_name);
 }
 
 // Every value is bound: two of them are typed by the user.

@@ -10,6 +10,7 @@
 //   Draw.cpp            the drawing pad
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -41,8 +42,9 @@ class PlayerManager : public engine::Behaviour {
   void OnEdit();
   void OnNext();
 
-  // The stored display name ("-" while there is no profile).
-  std::string GetUser();
+  // The stored display name ("-" while there is no profile); nothing when no settings row can
+  // be read.
+  std::optional<std::string> GetUser();
   // Stores a profile in the settings row; hash is the profile identifier.
   void SaveUser(const std::string& hash, const std::string& name, const std::string& username,
                 const std::string& gender, const std::string& avatar);
