@@ -29,7 +29,8 @@ TEST(BankReport, CountsLevelsTopicsFilesAndSharedRightAnswers) {
             "right answers shared by several questions:\n"
             "  Osiem: 001-kategoria.txt:5 002-kategoria.txt:5 003-kategoria.txt:5\n"
             "  Struś: 001-kategoria.txt:21 002-kategoria.txt:21 003-kategoria.txt:21\n"
-            "  Żółw: 001-kategoria.txt:13 002-kategoria.txt:13 003-kategoria.txt:13\n");
+            "  Żółw: 001-kategoria.txt:13 002-kategoria.txt:13 003-kategoria.txt:13\n"
+            "finals whose answer alone is cut inside a word: 0 (at most 2 % of the finals)\n");
 }
 
 }  // namespace
