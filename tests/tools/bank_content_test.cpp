@@ -2,6 +2,7 @@
 //
 //   CutAnswers        a final whose answer alone is cut inside a word, and the share tolerated
 //   Giveaways         a question that gives away another's answer within its category
+//   NearDuplicates    questions of different files that share rare words, for the report
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,6 +10,7 @@
 #include "BankFixture.h"
 #include "CutAnswers.h"
 #include "Giveaways.h"
+#include "NearDuplicates.h"
 
 namespace {
 
@@ -158,6 +160,56 @@ TEST(Giveaways, ADistinctiveWordHasFourLettersAndIsNoCommonWord) {
   const std::pair<std::string, bool> words[] = {{"struś", true}, {"emu", false}, {"1918", true}, {"polski", false},
                                                 {"polskiej", false}, {"roku", false}, {"wieku", false}, {"łódź", true}};
   for (const auto& [word, distinctive] : words) EXPECT_EQ(bank::IsDistinctive(word), distinctive) << word;
+}
+
+struct NearCase {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> asked;  // file name, question
+  std::vector<std::string> found;                          // "first second: words"
+};
+
+// Each question is a board question of its own category file, with an empty help and answer.
+bank::Bank BankOf(const std::vector<std::pair<std::string, std::string>>& asked) {
+  bank::Bank b;
+  int line = 0;
+  for (const auto& [file, question] : asked) {
+    bank::Category category;
+    category.file = std::filesystem::path("categories") / file;
+    category.questions[0].question = question;
+    category.questions[0].line = ++line;
+    b.categories.push_back(category);
+  }
+  return b;
+}
+
+TEST(NearDuplicates, PairQuestionsOfOtherFilesThatShareRareWords) {
+  const NearCase cases[] = {
+      {"two rare words", {{"001-a.txt", "Kto wzniósł mauzoleum Tadź Mahal?"}, {"002-b.txt", "Gdzie stoi mauzoleum Mahal?"}},
+       {"categories/001-a.txt:1 categories/002-b.txt:2: mahal mauzoleum"}},
+      {"in one file", {{"001-a.txt", "Kto wzniósł mauzoleum Mahal?"}, {"001-a.txt", "Gdzie stoi mauzoleum Mahal?"}},
+       {}},
+      {"one rare word", {{"001-a.txt", "Kto wzniósł mauzoleum Tadź?"}, {"002-b.txt", "Gdzie stoi mauzoleum Mahal?"}}, {}},
+      {"short words", {{"001-a.txt", "Kto stał przy Tadź Mahal?"}, {"002-b.txt", "Kto stał przy Tadź?"}}, {}},
+      {"words four questions use",
+       {{"001-a.txt", "Jakie morze opływa wyspę?"},
+        {"002-b.txt", "Które morze opływa wyspę?"},
+        {"003-c.txt", "Czy morze opływa wyspę?"},
+        {"004-d.txt", "Gdzie morze opływa wyspę?"}},
+       {}},
+      {"three questions, no word theirs alone",
+       {{"001-a.txt", "Jakie morze opływa wyspę?"}, {"002-b.txt", "Które morze opływa wyspę?"},
+        {"003-c.txt", "Czy morze opływa wyspę?"}},
+       {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> found;
+    for (const auto& pair : bank::FindNearDuplicates(BankOf(c.asked))) {
+      std::string text = pair.first + " " + pair.second + ":";
+      for (const auto& word : pair.words) text += " " + word;
+      found.push_back(text);
+    }
+    EXPECT_EQ(found, c.found) << c.name;
+  }
 }
 
 }  // namespace
