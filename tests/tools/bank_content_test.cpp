@@ -158,7 +158,8 @@ TEST(Giveaways, AreRefusedAtTheLineThatGivesTheAnswerAway) {
 
 TEST(Giveaways, ADistinctiveWordHasFourLettersAndIsNoCommonWord) {
   const std::pair<std::string, bool> words[] = {{"struś", true}, {"emu", false}, {"1918", true}, {"polski", false},
-                                                {"polskiej", false}, {"roku", false}, {"wieku", false}, {"łódź", true}};
+                                                {"polskiej", false}, {"roku", false}, {"wieku", false}, {"łódź", true},
+                                                {"tower", false}, {"varso", true}};
   for (const auto& [word, distinctive] : words) EXPECT_EQ(bank::IsDistinctive(word), distinctive) << word;
 }
 

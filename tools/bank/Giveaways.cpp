@@ -18,9 +18,9 @@ constexpr std::size_t minLongShared = 7;
 
 // Words of four letters or more that the bank's texts use about anything, in any of their forms.
 constexpr std::string_view commonWords[] = {
-    "polski",  "wielki", "święty",    "stary",     "roku",     "wieku",    "przed",     "przez",   "każdy",
-    "słowa",   "jest",   "oraz",      "bardzo",    "między",   "około",    "południowy", "północny", "wschodni",
-    "zachodni", "pospolity", "zwyczajny", "plamisty", "czarny",  "biały",   "czerwony",  "zielony", "studio",
+    "polski", "wielki", "święty", "stary", "roku", "wieku", "przed", "przez", "każdy", "słowa", "jest", "oraz",
+    "bardzo", "między", "około", "południowy", "północny", "wschodni", "zachodni", "pospolity", "zwyczajny",
+    "plamisty", "czarny", "biały", "czerwony", "zielony", "studio", "tower",
 };
 
 struct Text {
