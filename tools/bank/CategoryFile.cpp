@@ -26,7 +26,35 @@ bool ReadLevel(const SourceFile& file, const Block& block, int level, BoardQuest
         diagnostics.push_back(
             {file.path, e[answer].line, "'" + e[answer].key + ":' repeats the answer of '" + e[earlier].key + ":'"});
   }
-  question = {level, e[1].value, e[2].value, e[3].value, e[4].value, e[5].value, e[6].value, e[1].line};
+  question = {level,     e[1].value, e[2].value, e[3].value, e[4].value,
+              e[5].value, e[6].value, e[1].line, e[2].line, {e[3].line, e[4].line, e[5].line, e[6].line}};
+  return true;
+}
+
+// A group's name: lower-case ASCII letters, digits and hyphens.
+bool IsGroupSlug(std::string_view text) {
+  for (char c : text)
+    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-')) return false;
+  return true;
+}
+
+// The header block: `category:`, then optionally `group:`.
+bool ReadHeader(const SourceFile& file, const Block& block, Category& category, Diagnostics& diagnostics) {
+  const bool grouped = block.entries.size() > 1 && block.entries[1].key == "group";
+  if (!(grouped ? HasKeys(file, block, {"category", "group"}, diagnostics)
+                : HasKeys(file, block, {"category"}, diagnostics)))
+    return false;
+  const Entry& name = block.entries[0];
+  CheckText(file, name, maxCategoryName, diagnostics);
+  category.name = name.value;
+  category.nameLine = name.line;
+  if (!grouped) return true;
+  const Entry& group = block.entries[1];
+  CheckText(file, group, maxGroupName, diagnostics);
+  if (!IsGroupSlug(group.value))
+    diagnostics.push_back({file.path, group.line,
+                           "'group:' takes lower-case ASCII letters, digits and hyphens, found '" + group.value + "'"});
+  category.group = group.value;
   return true;
 }
 
@@ -41,11 +69,7 @@ std::optional<Category> ParseCategoryFile(const SourceFile& file, Diagnostics& d
   Category category;
   category.file = file.path;
   // A misshapen header shifts every block after it; its own fault says enough.
-  if (file.blocks[0].damaged || !HasKeys(file, file.blocks[0], {"category"}, diagnostics)) return std::nullopt;
-  const Entry& name = file.blocks[0].entries[0];
-  CheckText(file, name, maxCategoryName, diagnostics);
-  category.name = name.value;
-  category.nameLine = name.line;
+  if (file.blocks[0].damaged || !ReadHeader(file, file.blocks[0], category, diagnostics)) return std::nullopt;
   for (int level = 1; level <= levelCount; ++level) {
     if (static_cast<std::size_t>(level) >= file.blocks.size()) {
       diagnostics.push_back({file.path, file.lineCount, "missing level " + std::to_string(level)});

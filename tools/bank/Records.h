@@ -19,12 +19,15 @@ struct BoardQuestion {
   std::string c;
   std::string d;
   int line = 0;  // of its `question:` line
+  int helpLine = 0;
+  std::array<int, 4> answerLines{};  // of A, B, C, D
 };
 
 struct Category {
   std::filesystem::path file;
   int nameLine = 0;
   std::string name;
+  std::string group;  // its look-alike group; empty: a group of its own
   std::array<BoardQuestion, 3> questions;  // levels 1, 2, 3
 };
 
