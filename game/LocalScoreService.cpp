@@ -78,8 +78,10 @@ std::unique_ptr<LocalScoreService> LocalScoreService::Start(const Launch& launch
   }
   if (!process->WaitForLine(kListening, launch.startLimit)) {
     const std::vector<std::string> said = process->Lines();
-    LogCannotStart(said.empty() ? "it said nothing within " + std::to_string(launch.startLimit.count()) + " ms"
-                                : "it said \"" + said.back() + "\"");
+    const std::string silence = process->Ended() ? "it ended without a word"
+                                                 : "it said nothing within " +
+                                                       std::to_string(launch.startLimit.count()) + " ms";
+    LogCannotStart(said.empty() ? silence : "it said \"" + said.back() + "\"");
     return nullptr;  // the process goes with its object: stopped, or killed after the grace
   }
   const std::string line = *process->LineStartingWith(kListening);

@@ -11,13 +11,15 @@
 //   no win          a game lost after the final: nothing sent, nothing ranked, the total as it was
 //   a kept win      the service gone at the win, the program killed: the next start sends it
 //   first play      no service given: the program's own, a win ranked, all still there after a
-//                   restart, and the service stopped with the program
+//                   restart, and the service stopped with the program, even a killed one
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ConsoleProcess.h"
@@ -470,6 +472,17 @@ TEST_F(FirstPlay, WithNoServiceGivenANewPlayerRegistersWinsIsRankedAndFindsItAll
   // The profile is kept: the play button goes on to the game.
   ASSERT_EQ(Press("ButtonMenuGame"), "ButtonMenuGame");
   EXPECT_EQ(PathTo("game"), (std::vector<std::string>{"player", "game"}));
+}
+
+// Killed, the program cannot stop its service; the system ends it for the program.
+TEST_F(FirstPlay, AKilledProgramLeavesNoServiceBehind) {
+  const std::string address = ServiceAddress();
+  ASSERT_TRUE(Answers(address));
+  app->Kill();
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (Answers(address) && std::chrono::steady_clock::now() < limit) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_FALSE(Answers(address)) << "the service outlived the killed program";
+  StartProgram();  // for the end of the test
 }
 
 }  // namespace
