@@ -3,6 +3,7 @@
 #include "platform/ChildProcess.h"
 
 #include <fcntl.h>
+#include <linux/close_range.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -40,6 +41,8 @@ ChildProcess::ChildProcess(std::vector<std::string> arguments) {
     // Only async-signal-safe calls until the exec: the parent may have other threads.
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (getppid() != parent) _exit(127);  // the parent died before the line above
+    // The parent's other files (sockets, windows) stay out of the program.
+    close_range(STDERR_FILENO + 1, ~0U, CLOSE_RANGE_CLOEXEC);
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);

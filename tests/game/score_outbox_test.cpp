@@ -7,7 +7,8 @@
 //   unreachable    kept, then sent once in the same form
 //   pauses         attempts at 0, 120, 360, 840 s... while the service fails
 //   leaving        a slow reply after the game screen has gone
-//   draining       twenty kept games, one transfer at a time, in order
+//   draining       twenty kept games, one transfer at a time, in order; a game the database
+//                  cannot take, sent from memory
 //   upgrade        the waiting rows survive the replacement of the working copy
 #include <cstdint>
 #include <string>
@@ -165,6 +166,21 @@ TEST_F(ScoreOutboxTest, TwentyWaitingGamesGoOneAtATimeOldestFirst) {
   }
   ASSERT_TRUE(AwaitOutcome());
   EXPECT_EQ(Waiting(), 0);
+}
+
+// A database that cannot take the game: it waits in memory for this run, and is sent all the same.
+TEST_F(ScoreOutboxTest, AWinThatTheDatabaseCannotTakeIsStillSent) {
+  Unreachable();
+  Execute("CREATE VIEW Outbox AS SELECT 1 AS Id, 'not a form' AS Form");  // no row can be written
+  const submission_testing::Pairs built = WinFinal();
+  ASSERT_TRUE(AwaitOutcome());
+  Reachable();
+  Pass(ScoreOutbox::firstPause);
+  ASSERT_EQ(service.Requests(), 1);
+  EXPECT_EQ(DecodeForm(Submissions().at(0).body), built);
+  ASSERT_TRUE(AwaitOutcome());
+  Pass(2 * ScoreOutbox::longestPause);
+  EXPECT_EQ(service.Requests(), 1);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -37,7 +37,10 @@ platform::Database& ScoreOutbox::Db() {
 }
 
 void ScoreOutbox::Submit(const platform::FormFields& form) {
-  if (!OutboxTable::Add(Db(), form)) platform::LogError("a won game cannot be kept for the score service");
+  if (!OutboxTable::Add(Db(), form)) {
+    platform::LogError("a won game cannot be written to the database; it waits for the score service until the app ends");
+    unkept.push_back(form);
+  }
   SendPending();
 }
 
@@ -47,7 +50,7 @@ void ScoreOutbox::SendPending() {
   else sendWanted = true;
 }
 
-int ScoreOutbox::Waiting() { return OutboxTable::Count(Db()); }
+int ScoreOutbox::Waiting() { return OutboxTable::Count(Db()) + static_cast<int>(unkept.size()); }
 
 void ScoreOutbox::Step(engine::App& app, double now) {
   if (transfer) {
@@ -70,20 +73,29 @@ void ScoreOutbox::SendOldest(engine::App& app) {
     const std::optional<platform::FormFields> form = OutboxTable::FormOf(row->Form);
     if (!form) {  // no service can ever decide about it
       platform::LogError("a kept submission is not a form and is dropped: " + row->Form);
-      OutboxTable::Remove(Db(), row->Id);
-      continue;
+      if (OutboxTable::Remove(Db(), row->Id)) continue;
+      break;
     }
     sendingId = row->Id;
-    transfer = app.Web().PostForm(Config::ServiceBaseAddress() + saveScorePath, *form);
+    Send(app, *form);
     return;
   }
+  if (!unkept.empty()) {
+    sendingId = 0;
+    Send(app, unkept.front());
+  }
+}
+
+void ScoreOutbox::Send(engine::App& app, const platform::FormFields& form) {
+  transfer = app.Web().PostForm(Config::ServiceBaseAddress() + saveScorePath, form);
 }
 
 void ScoreOutbox::Answered(engine::App& app, double now) {
   const platform::HttpResult result = transfer->Result();
   transfer.reset();
   if (Decided(result)) {
-    OutboxTable::Remove(Db(), sendingId);
+    if (sendingId == 0) unkept.pop_front();
+    else OutboxTable::Remove(Db(), sendingId);
     pause = firstPause;
     SendOldest(app);
     return;

@@ -5,7 +5,9 @@
 // keeps it for a later attempt. What waits goes one at a time, oldest first: at start, whenever
 // the menu opens, and, after a failed attempt, again after a pause that doubles with each
 // failure while the app runs. The outbox lives outside every scene, so leaving a screen never
-// ends its transfer; quitting or a crash leaves the row for the next start.
+// ends its transfer; quitting or a crash leaves the row for the next start. A game that the
+// database cannot take (a data folder that cannot be written) waits in memory for this run.
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -44,11 +46,13 @@ class ScoreOutbox {
  private:
   platform::Database& Db();
   void SendOldest(engine::App& app);
+  void Send(engine::App& app, const platform::FormFields& form);
   void Answered(engine::App& app, double now);
 
   platform::Database dbManager;
+  std::deque<platform::FormFields> unkept;  // the games the database could not take
   std::shared_ptr<platform::HttpTransfer> transfer;
-  int sendingId = 0;
+  int sendingId = 0;  // the row on its way; 0 for the first of `unkept`
   bool sendWanted = true;  // at the first frame: what an earlier run left
   std::optional<double> retryAt;
   double pause = firstPause;
