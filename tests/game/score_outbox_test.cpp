@@ -4,7 +4,7 @@
 // app's clock; a transfer that outlives the game screen; twenty waiting games sent one at a
 // time, oldest first; and the table carried through the database upgrade.
 //
-//   unreachable    kept, then sent once in the same form
+//   unreachable    kept, then sent once in the same form; at once when the menu opens
 //   pauses         attempts at 0, 120, 360, 840 s... while the service fails
 //   leaving        a slow reply after the game screen has gone
 //   draining       twenty kept games, one transfer at a time, in order; a game the database
@@ -93,6 +93,23 @@ TEST_F(ScoreOutboxTest, AWinKeptWhileTheServiceCannotBeReachedIsSentOnceInItsOwn
   EXPECT_EQ(Waiting(), 0);
   Pass(2 * ScoreOutbox::longestPause);
   EXPECT_EQ(service.Requests(), 1) << "answered, it is never sent again";
+}
+
+// The menu opening tries again at once, long before the next attempt is due.
+TEST_F(ScoreOutboxTest, OpeningTheMenuSendsWhatWaitsAtOnce) {
+  Unreachable();
+  const submission_testing::Pairs built = WinFinal();
+  ASSERT_TRUE(AwaitOutcome());
+  Reachable();
+  Tick(10);
+  EXPECT_EQ(service.Requests(), 0);
+  Do({{"open", "boot"}});  // the app's start, which opens the menu 1.5 s later
+  Tick(1.6);
+  ASSERT_EQ(Scene(), "menu");
+  ASSERT_TRUE(AwaitRequests(1));
+  EXPECT_EQ(DecodeForm(Submissions().at(0).body), built);
+  ASSERT_TRUE(AwaitOutcome());
+  EXPECT_EQ(Waiting(), 0);
 }
 
 // ---------------------------------------------------------------------------------------------
