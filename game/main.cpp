@@ -57,10 +57,13 @@ std::unique_ptr<platform::Browser> MakeBrowser(const Options& options) {
 }
 
 // Without --service the app runs its own score service, for as long as the returned object
-// lives. Its clock starts where the app's does: under --drive the app's wall clock then moves
-// with the stepped time and the service's in real time, so a test's stepped time runs ahead of
-// the service by what it steps beyond the real time; the service takes an end of game up to
-// 5 minutes ahead of its clock and 7 days behind it, which a test's game stays within.
+// lives. It is started once the boot scene has switched the log on (to hear how the start
+// went) and before the first frame, in which the outbox sends what an earlier run left.
+// Its clock starts where the app's does (--clock): under --drive the app's wall clock then moves
+// with the stepped time and the service's in real time, so a game's end runs ahead of the
+// service by what a test stepped beyond the real time. The service takes an end up to 5 minutes
+// ahead of its clock and 7 days behind it: a test's whole game is stepped in a few minutes, and
+// a win kept from an earlier run is behind.
 std::unique_ptr<LocalScoreService> StartLocalService(const Options& options) {
   if (options.service) return nullptr;
   std::unique_ptr<LocalScoreService> local =
@@ -108,8 +111,6 @@ int Run(const Options& options) {
   engine::DriveConsole console(app);
   screens.AddConsoleCommands(console);
   app.Start();
-  // Up before the first frame, in which the outbox sends what waits; the boot scene has
-  // switched the log on to hear how the start went.
   const std::unique_ptr<LocalScoreService> local = StartLocalService(options);
   return console.Run(std::cin, std::cout);
 }

@@ -273,6 +273,7 @@ TEST_F(GameReveal, PressesWhileTheFinalPanelFadesChangeNothing) {
     ASSERT_TRUE(win);  // 1500 against at most 1000 and 800
     EXPECT_EQ(TotalScore(), totalBefore + s["playerScore"][0].get<int>());
     AwaitSubmissions(1);
+    ASSERT_TRUE(AwaitOutcome());  // answered: nothing waits for the next case
     service.Clear();
   }
 }
