@@ -2,7 +2,8 @@
 // The score service as a child process, for the tests of any area: build/teleturniej-server
 // started with --listen 127.0.0.1:0 --data FOLDER and the given arguments (--clock,
 // --signature-multiplier, ...), up once it has printed its "listening on https://..." line, and
-// stopped with SIGTERM when the object goes. Its output (the refused requests) is collected.
+// stopped with SIGTERM when the object goes (platform::ChildProcess, as the game's own local
+// service is run). Its output (the refused requests) is collected.
 //
 // A test program that starts it depends on the server in CMake (tests/CMakeLists.txt):
 //   teleturniej_uses_score_service(flows_tests)
