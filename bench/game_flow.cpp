@@ -16,6 +16,8 @@
 
 #include "Config.h"
 #include "Database/DataFiles.h"
+#include "Options.h"
+#include "Scripts/Boot/AppServices.h"
 #include "Scripts/Gameplay/GameManager.h"
 #include "Scripts/Gameplay/GameplayClasses.h"
 #include "TempFolder.h"
@@ -34,11 +36,15 @@ const std::filesystem::path kAssets = TELETURNIEJ_SOURCE_DIR "/assets";
 const std::filesystem::path kGenerated = TELETURNIEJ_BINARY_DIR "/generated";
 constexpr double kFrame = 1.0 / 60;
 
-// A headless app with the game scene open, in a data folder of its own.
+// A headless app with the game scene open, in a data folder of its own, with the outbox that a
+// won game goes to.
 class GameRun {
  public:
   explicit GameRun(std::uint64_t seed) {
     DataFiles::SetDataFolder(data.Path());
+    Options options;
+    options.drive = true;
+    services = MakeAppServices(options, data.Path());
     RegisterGameplayClasses(registry);
     engine::AppConfig config;
     config.seed = seed;
@@ -47,14 +53,16 @@ class GameRun {
                                         engine::LoadBuildList(kAssets / "scenes" / "build.json", kAssets / "scenes"),
                                         engine::Resources({kAssets, kGenerated}, kAssets / "fonts" / "map.json"),
                                         nullptr);
+    services->StepWith(*app);
     console = std::make_unique<engine::DriveConsole>(*app);
     Do({{"open", "game"}});
     Do({{"tick", 0.6}});
   }
-  // The app closes its files before the data folder goes.
+  // The app closes its files before the data folder goes, and ends before its services.
   ~GameRun() {
     console.reset();
     app.reset();
+    services.reset();
   }
 
   Json Do(const Json& command) { return console->Handle(command.dump()); }
@@ -98,6 +106,7 @@ class GameRun {
  private:
   TempFolder data;
   engine::Registry registry;
+  std::unique_ptr<AppServices> services;
   std::unique_ptr<engine::App> app;
   std::unique_ptr<engine::DriveConsole> console;
 };

@@ -6,7 +6,7 @@ namespace Config {
 namespace {
 
 std::string& ServiceBase() {
-  static std::string address = "https://wyniki.teleturniej.example";
+  static std::string address;  // none until --service or the local service gives one
   return address;
 }
 

@@ -1,13 +1,16 @@
 #pragma once
 // The app's settings. There is no configuration file: the values are built in; the score
 // service's address, the CA certificates trusted for it and the submission's signature
-// multiplier can be changed at start (--service, --service-ca, --signature-multiplier).
+// multiplier can be changed at start (--service, --service-ca, --signature-multiplier). Without
+// --service the address is the local service's (LocalScoreService.h) once it listens.
 #include <cstdint>
 #include <string>
 
 namespace Config {
 
-// Scheme and host of the score service; every endpoint path is appended to it unchanged.
+// Scheme and host of the score service; every endpoint path is appended to it unchanged. Empty
+// while there is none (the local service did not start): every request then fails at once, as
+// a connection failure, without leaving the machine.
 const std::string& ServiceBaseAddress();
 void SetServiceBaseAddress(std::string address);
 

@@ -1,8 +1,9 @@
 // teleturniej: the app's entry point.
 //
 //   options    the command line; a bad one ends the program with status 2
-//   services   the advertising, consent and analytics SDKs of the run
+//   services   the advertising, consent and analytics SDKs of the run, the outbox of won games
 //   app        the window (or headless under --drive), the scenes, resources and browser
+//   service    the local score service, unless --service names one
 //   run        the window's real clock, or the automation console on standard input
 #include <filesystem>
 #include <iostream>
@@ -12,6 +13,7 @@
 
 #include "Config.h"
 #include "Database/DataFiles.h"
+#include "LocalScoreService.h"
 #include "Options.h"
 #include "Scripts/Boot/AdScreens.h"
 #include "Scripts/Boot/AppServices.h"
@@ -33,7 +35,10 @@ engine::AppConfig MakeAppConfig(const Options& options) {
   config.seed = options.seed;
   config.wallClockStart = options.clock;
   config.steppedClock = options.drive;
-  if (options.serviceCa) config.web.caFile = options.serviceCa->string();
+  if (!options.service)
+    config.web.caFile = LocalScoreService::CaFile(DataFiles::DataFolder()).string();
+  else if (options.serviceCa)
+    config.web.caFile = options.serviceCa->string();
   return config;
 }
 
@@ -49,6 +54,25 @@ std::unique_ptr<engine::Backend> MakeBackend(const Options& options) {
 std::unique_ptr<platform::Browser> MakeBrowser(const Options& options) {
   if (options.drive) return std::make_unique<platform::RecordingBrowser>();
   return std::make_unique<platform::SystemBrowser>();
+}
+
+// Without --service the app runs its own score service, for as long as the returned object
+// lives. It is started once the boot scene has switched the log on (to hear how the start
+// went) and before the first frame, in which the outbox sends what an earlier run left.
+// Its clock starts where the app's does (--clock): under --drive the app's wall clock then moves
+// with the stepped time and the service's in real time, so a game's end runs ahead of the
+// service by what a test stepped beyond the real time. The service takes an end up to 5 minutes
+// ahead of its clock and 7 days behind it: a test's whole game is stepped in a few minutes, and
+// a win kept from an earlier run is behind.
+std::unique_ptr<LocalScoreService> StartLocalService(const Options& options) {
+  if (options.service) return nullptr;
+  std::unique_ptr<LocalScoreService> local =
+      LocalScoreService::Start({.program = LocalScoreService::ServerBesideThisProgram(),
+                                .appData = DataFiles::DataFolder(),
+                                .signatureMultiplier = options.signatureMultiplier,
+                                .clock = options.clock});
+  if (local) Config::SetServiceBaseAddress(local->BaseUrl());
+  return local;
 }
 
 int Run(const Options& options) {
@@ -80,12 +104,14 @@ int Run(const Options& options) {
       std::cerr << (level == platform::LogLevel::Error ? "error: " : "") << text << "\n";
     });
     app.Start();
+    const std::unique_ptr<LocalScoreService> local = StartLocalService(options);
     return app.RunWindowed();
   }
   // The console listens before the boot scene starts, so that it hears the whole log.
   engine::DriveConsole console(app);
   screens.AddConsoleCommands(console);
   app.Start();
+  const std::unique_ptr<LocalScoreService> local = StartLocalService(options);
   return console.Run(std::cin, std::cout);
 }
 

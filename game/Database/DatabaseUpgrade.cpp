@@ -6,6 +6,7 @@
 //   Prepare      the shipped file copied, the saved values written into it, on disk
 //   Run          the whole upgrade, and the order that keeps a kill harmless
 #include "Database/DatabaseUpgrade.h"
+#include "Database/OutboxTable.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <system_error>
 
 #include "Database/Model/Final.h"
+#include "Database/Model/Outbox.h"
 #include "Database/Model/Questions.h"
 #include "Database/Model/Settings.h"
 
@@ -58,6 +60,7 @@ struct Saved {
   Settings settings;
   std::vector<Final> finals;
   std::vector<Questions> questions;
+  std::vector<Outbox> outbox;
 };
 
 bool Read(platform::Database& db, Saved& saved) {
@@ -66,6 +69,7 @@ bool Read(platform::Database& db, Saved& saved) {
   saved.settings = std::move(settings.front());
   saved.finals = db.Query<Final>("select * FROM Final");
   saved.questions = db.Query<Questions>("select * FROM Questions");
+  saved.outbox = OutboxTable::All(db);
   return true;
 }
 
@@ -96,6 +100,8 @@ bool Carry(platform::Database& db, const Saved& saved, const Progress& progress)
   progress(Step::FinalCarried);
   if (!CarryMarks(db, saved.questions, "Update Questions Set IsSeen = ? Where Id = ?", progress)) return false;
   progress(Step::QuestionsCarried);
+  if (!OutboxTable::Restore(db, saved.outbox)) return false;
+  progress(Step::OutboxCarried);
   return true;
 }
 

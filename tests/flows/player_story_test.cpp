@@ -9,20 +9,24 @@
 //   moves           every move between the screens, by its button and by the Back key, the
 //                   result panel's through the loader scene
 //   no win          a game lost after the final: nothing sent, nothing ranked, the total as it was
+//   a kept win      the service gone at the win, the program killed: the next start sends it
+//   first play      no service given: the program's own, a win ranked, all still there after a
+//                   restart, and the service stopped with the program, even a killed one
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <functional>
+#include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "ConsoleClient.h"
 #include "ConsoleProcess.h"
 #include "HttpTesting.h"
+#include "PlayerMoves.h"
 #include "ScoreServiceProcess.h"
 #include "TempFolder.h"
-#include "TileSpelling.h"
 #include "platform/Http.h"
 #include "platform/Json.h"
 
@@ -49,128 +53,78 @@ std::string Grouped(int score) {
 // ---------------------------------------------------------------------------------------------
 // Story
 
-class Story : public testing::Test, protected ConsoleClient {
+class Story : public testing::Test, protected PlayerMoves {
  protected:
-  Story() : service({"--clock", kClock, "--time-zone", kZone}), app(DriveArguments(data, service), {"TZ=" + kZone}) {}
+  // With the project's service given to the program (--service), or with none, so that the
+  // program runs its own.
+  enum class Service { Given, Own };
+  explicit Story(Service kind = Service::Given) {
+    http_testing::UnsetProxies();  // the child reaches loopback directly
+    if (kind == Service::Given) service = std::make_unique<ScoreServiceProcess>(ServiceArguments());
+    StartProgram();
+  }
 
-  // A phone on a fresh data folder, a fixed seed and wall clock, consent given already, the
-  // service's certificate trusted with the checks on; the child reaches loopback directly.
-  static std::vector<std::string> DriveArguments(const TempFolder& data, const ScoreServiceProcess& service) {
-    http_testing::UnsetProxies();
-    return {"--drive",    "--data",    data.Path().string(), "--seed",      "7",
-            "--clock",    kClock,      "--platform",         "android",     "--consent",
-            "obtained",   "--service", service.BaseUrl(),    "--service-ca", service.CaFile().string()};
+  static std::vector<std::string> ServiceArguments() { return {"--clock", kClock, "--time-zone", kZone}; }
+
+  // A phone on the data folder, a fixed seed and wall clock, consent given already, the
+  // service's certificate trusted with the checks on.
+  std::vector<std::string> DriveArguments() const {
+    std::vector<std::string> arguments = {"--drive", "--data",     data.Path().string(), "--seed",    "7",
+                                          "--clock", kClock,       "--platform",         "android", "--consent",
+                                          "obtained"};
+    if (service)
+      arguments.insert(arguments.end(), {"--service", service->BaseUrl(), "--service-ca", service->CaFile().string()});
+    return arguments;
+  }
+
+  // The program started (again) on the data folder and at rest on the menu. Its own service
+  // tells its address in the log.
+  void StartProgram() {
+    app = std::make_unique<ConsoleProcess>(DriveArguments(), std::vector<std::string>{"TZ=" + kZone});
+    const std::string prefix = "the local score service listens on ";
+    ownAddress.clear();
+    const Json lines = Do({{"log", true}})["lines"];
+    for (const Json& line : lines) {
+      const std::string text = line["text"];
+      if (text.starts_with(prefix)) ownAddress = text.substr(prefix.size(), text.find(',') - prefix.size());
+    }
+    EXPECT_EQ(ownAddress.empty(), service != nullptr) << "the program's own service runs exactly when none is given: " << lines.dump();
   }
 
   void SetUp() override { ASSERT_EQ(Do({{"tick", 1.5}})["scene"], "menu"); }
 
-  void TearDown() override { EXPECT_EQ(app.Finish(), 0) << app.ErrorText(); }
+  void TearDown() override { EXPECT_EQ(app->Finish(), 0) << app->ErrorText(); }
+
+  // A whole game won by presses, from the game's first board to the revealed final; the score.
+  // The game's HasFatalFailure tells whether it was played through.
+  int WinAGame() {
+    PlayBoard();
+    Tick(3.0);
+    EXPECT_EQ(Fields("GameManager")["stage"], 200);
+    PlayBoard();
+    Tick(2.0);
+    EXPECT_EQ(Fields("GameManager")["stage"], 300);
+    PlayFinal(true);
+    Tick(4.1);  // the user's answer revealed: the win recorded and handed to the outbox
+    const Json result = Fields("GameManager");
+    const int won = result["playerScore"][0];
+    EXPECT_GT(won, result["playerScore"][1]);
+    EXPECT_GT(won, result["playerScore"][2]);
+    return won;
+  }
 
   // The program's console answers, over its pipes.
-  Json ConsoleReply(const Json& command) override { return app.Send(command); }
+  Json ConsoleReply(const Json& command) override { return app->Send(command); }
   void Key() { Do({{"key", "back"}}); }
 
-  // Frames until the condition holds: the app's web transfers run on real time, so this is a
-  // bounded wait on the real service; false when it did not come.
-  bool AwaitReply(const std::function<bool()>& done) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > limit) return false;
-      Do({{"frame", 1.0 / 60}});
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+  // Where the program's score service is, and the certificate it is trusted by.
+  std::string ServiceAddress() const { return service ? service->BaseUrl() : ownAddress; }
+  std::filesystem::path ServiceCa() const {
+    return service ? service->CaFile() : data.Path() / "service" / "tls-cert.pem";
   }
 
-  // The scenes a move passes through after the current one, frame by frame, until it rests on
-  // `target` (a scene opened in the background is there a frame or two later).
-  std::vector<std::string> PathTo(const std::string& target) {
-    std::vector<std::string> path;
-    std::string last = Scene();
-    for (int frame = 0; frame < 120 && (path.empty() || last != target); ++frame) {
-      const std::string scene = Do({{"frame", 1.0 / 60}})["scene"];
-      if (scene != last) path.push_back(last = scene);
-    }
-    return path;
-  }
-  void ExpectScene(const std::string& scene) { EXPECT_EQ(PathTo(scene), std::vector<std::string>{scene}); }
-
-  // The profile form filled in as a player does: the man's or the woman's pictures, one avatar,
-  // both names typed; then the next press.
-  void FillProfileAndGoOn(const std::string& login, const std::string& name, int gender, int avatar) {
-    ASSERT_EQ(Scene(), "player");
-    Tick(0.2);  // the loader fades off the form
-    ASSERT_FALSE(Visible("canvasLoader"));
-    ASSERT_EQ(Press("ButtonGender[" + std::to_string(gender) + "]"), "ButtonGender[" + std::to_string(gender) + "]");
-    Tick(0.4);
-    ASSERT_EQ(Press("avatar[" + std::to_string(avatar) + "]"), "avatar[" + std::to_string(avatar) + "]");
-    Tick(0.5);
-    Do({{"type", "InputUserName"}, {"text", login}});
-    Do({{"type", "InputName"}, {"text", name}});
-    ASSERT_EQ(Press("ButtonNext"), "ButtonNext");
-  }
-
-  // A new profile registered from the menu: the game opens.
-  void Register(const std::string& login, const std::string& name, int gender, int avatar) {
-    ASSERT_EQ(Press("ButtonMenuGame"), "ButtonMenuGame");
-    ExpectScene("player");
-    FillProfileAndGoOn(login, name, gender, avatar);
-    ASSERT_TRUE(AwaitReply([&] { return Scene() == "game"; })) << "the registration was not accepted";
-  }
-
-  // The user takes every cell of the board in order: a wager at its least stake, otherwise a
-  // buzz before any opponent; always the right answer, wherever it stands.
-  void PlayBoard() {
-    ASSERT_EQ(Press("grzybek"), "grzybek");
-    Tick(0.5);
-    for (int n = 0; n < 9; ++n) {
-      const std::string cell = "buttonsQuestions[" + std::to_string(n) + "]";
-      SCOPED_TRACE(cell);
-      ASSERT_EQ(Press(cell), cell);
-      if (Visible("canvasCategory")) {  // a wager cell: its panel comes a second later
-        Tick(1.1);
-        ASSERT_EQ(Press("ButtonBonusOK"), "ButtonBonusOK");
-      } else {
-        ASSERT_EQ(Press("grzybek"), "grzybek");
-      }
-      const Json game = Fields("GameManager");
-      int right = 0;
-      while (right < 4 && game["answersArray"][right] != game["rowAnswer"]) ++right;
-      ASSERT_LT(right, 4);
-      const std::string answer = "ButtonAnswer[" + std::to_string(right) + "]";
-      ASSERT_EQ(Press(answer), answer);
-      Tick(4.5);
-    }
-  }
-
-  // The final as a player plays it: the least stake and the tiles of the first accepted
-  // answer, or all in and one wrong tile; then the end press.
-  void PlayFinal(bool right) {
-    ASSERT_EQ(Press("grzybek"), "grzybek");
-    Tick(2.6);
-    ASSERT_TRUE(Visible("canvasBonus"));
-    if (!right) Do({{"slide", "bonusSlider"}, {"value", Get("bonusSlider")["max"]}});
-    ASSERT_EQ(Press("ButtonBonusOK"), "ButtonBonusOK");
-    Tick(2.0);
-    const std::string answer = Fields("GameManager")["finalQuestion"]["Answer"];
-    std::vector<std::string> tiles;
-    for (int i = 0; i < 12; ++i) tiles.push_back(Get("buttonsFinal[" + std::to_string(i) + "]")["children"][0]["text"]);
-    std::vector<int> pressed;
-    if (right) {
-      const auto spelling = tile_spelling::TilesSpelling(tiles, answer.substr(0, answer.find(',')));
-      ASSERT_TRUE(spelling.has_value()) << answer;
-      pressed = *spelling;
-    } else {
-      const std::string accepted = "," + tile_spelling::WithoutBlanks(answer) + ",";
-      for (int i = 0; i < 12 && pressed.empty(); ++i)
-        if (!tiles[i].empty() && accepted.find("," + tile_spelling::WithoutBlanks(tiles[i]) + ",") == std::string::npos)
-          pressed.push_back(i);
-      ASSERT_FALSE(pressed.empty()) << answer;
-    }
-    for (int i : pressed) ASSERT_EQ(Press("buttonsFinal[" + std::to_string(i) + "]"), "buttonsFinal[" + std::to_string(i) + "]");
-    Tick(0.5);
-    ASSERT_EQ(Press("finalEnd"), "finalEnd");
-  }
+  // Won games that the program keeps until the service answers them.
+  int Waiting() { return Fields("BootScene")["outbox"]["waiting"]; }
 
   // The ranking screen's rows once its reply is in: each row's name and score.
   std::vector<std::pair<std::string, std::string>> RankRows() {
@@ -191,8 +145,8 @@ class Story : public testing::Test, protected ConsoleClient {
 
   // The service's own ranking of a period, asked directly.
   Json ServiceRanking(const std::string& period) {
-    platform::HttpClient client(platform::HttpSettings{.caFile = service.CaFile().string()});
-    auto transfer = client.Get(service.BaseUrl() + "/zuchwal/API_TEST/ranking.php?system=a&time=" + period);
+    platform::HttpClient client(platform::HttpSettings{.caFile = ServiceCa().string()});
+    auto transfer = client.Get(ServiceAddress() + "/zuchwal/API_TEST/ranking.php?system=a&time=" + period);
     http_testing::Finish(client, *transfer);
     EXPECT_EQ(transfer->Result().outcome, platform::HttpOutcome::Success) << transfer->Result().error;
     return Json::parse(transfer->Result().body, nullptr, false);
@@ -202,8 +156,9 @@ class Story : public testing::Test, protected ConsoleClient {
   std::vector<std::string> Podium() { return {Text("playerName[0]"), Text("playerName[1]"), Text("playerName[2]")}; }
 
   TempFolder data;
-  ScoreServiceProcess service;
-  ConsoleProcess app;
+  std::unique_ptr<ScoreServiceProcess> service;
+  std::unique_ptr<ConsoleProcess> app;
+  std::string ownAddress;  // the program's own service's, when it runs one
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -222,19 +177,8 @@ TEST_F(Story, ANewPlayerRegistersWinsIsRankedSwitchesMusicDeletesTheProfileAndRe
   EXPECT_EQ(Picture("playerAvatarImage[0]"), "game/player/player_k_3");
 
   // A whole game by presses, won in the final.
-  PlayBoard();
-  Tick(3.0);
-  ASSERT_EQ(Fields("GameManager")["stage"], 200);
-  PlayBoard();
-  Tick(2.0);
-  ASSERT_EQ(Fields("GameManager")["stage"], 300);
-  PlayFinal(true);
+  const int won = WinAGame();
   if (HasFatalFailure()) return;
-  Tick(4.1);  // the user's answer revealed: the win recorded and sent
-  const Json result = Fields("GameManager");
-  const int won = result["playerScore"][0];
-  ASSERT_GT(won, result["playerScore"][1]);
-  ASSERT_GT(won, result["playerScore"][2]);
   Json day;
   ASSERT_TRUE(AwaitReply([&] {
     day = ServiceRanking("d");
@@ -443,7 +387,102 @@ TEST_F(Story, AGameLostAfterTheFinalSendsNothingAndLeavesTheTotal) {
   }
   // Not even a submission that the service refused (a game opened in its final is too short
   // to be kept): none was sent.
-  for (const std::string& line : service.Lines()) EXPECT_EQ(line.find("saveScore"), std::string::npos) << line;
+  for (const std::string& line : service->Lines()) EXPECT_EQ(line.find("saveScore"), std::string::npos) << line;
+}
+
+// ---------------------------------------------------------------------------------------------
+// a kept win
+
+TEST_F(Story, AWinThatCouldNotBeSentSurvivesAKillOfTheProgramAndIsSentAtTheNextStart) {
+  Register("Wytrwały", "Jan", 1, 2);
+  if (HasFatalFailure()) return;
+  std::unique_ptr<ScoreServiceProcess> gone = std::move(service);
+  gone->Kill();  // the service goes away during the game
+  Tick(0.6);
+  const int won = WinAGame();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(AwaitReply([&] { return !Fields("BootScene")["outbox"]["sending"].get<bool>(); }));
+  EXPECT_EQ(Waiting(), 1);
+  app->Kill();
+
+  // The service back on its data (on another port), the program started again: at its start it
+  // sends the kept win, which is ranked once.
+  service = std::make_unique<ScoreServiceProcess>(ServiceArguments(), gone->DataFolder());
+  StartProgram();
+  ASSERT_TRUE(AwaitReply([&] { return Waiting() == 0; })) << "the kept win was not sent";
+  const Json day = ServiceRanking("d");
+  ASSERT_EQ(day["scores"].size(), 1u) << day.dump();
+  EXPECT_EQ(day["scores"][0]["username"], "Wytrwały");
+  EXPECT_EQ(day["scores"][0]["score"], won);
+  service.reset();  // before the folder of the one that went
+}
+
+// ---------------------------------------------------------------------------------------------
+// first play
+
+class FirstPlay : public Story {
+ protected:
+  FirstPlay() : Story(Service::Own) {}
+
+  // Whether a score service answers at the address.
+  bool Answers(const std::string& address) {
+    platform::HttpClient client(platform::HttpSettings{.caFile = ServiceCa().string()});
+    auto transfer = client.Get(address + "/zuchwal/API_TEST/top.php?system=a");
+    http_testing::Finish(client, *transfer);
+    return transfer->Result().outcome != platform::HttpOutcome::ConnectionError;
+  }
+
+  // The menu's podium and the ranking screen show the one player with the score.
+  void ExpectRanked(const std::string& login, int won) {
+    ASSERT_TRUE(AwaitReply([&] { return !Text("playerName[1]").empty(); })) << "no top three";
+    EXPECT_EQ(Podium(), (std::vector<std::string>{"", login, ""}));
+    EXPECT_EQ(Text("playerScore[1]"), std::to_string(won));
+    ASSERT_EQ(Press("ButtonMenuRank"), "ButtonMenuRank");
+    ExpectScene("rank");
+    EXPECT_EQ(RankRows(), (std::vector<std::pair<std::string, std::string>>{{"1.   NOWY GRACZ", Grouped(won)}}));
+    Key();
+    ExpectScene("menu");
+  }
+};
+
+TEST_F(FirstPlay, WithNoServiceGivenANewPlayerRegistersWinsIsRankedAndFindsItAllAgainAfterARestart) {
+  ASSERT_FALSE(ServiceAddress().empty());
+  Register("Nowy Gracz", "Nowy", 1, 1);
+  if (HasFatalFailure()) return;
+  Tick(0.6);
+  const int won = WinAGame();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(AwaitReply([&] { return Waiting() == 0; })) << "the service never answered the win";
+  Tick(9.0);
+  ASSERT_TRUE(Visible("canvasWin"));
+  ASSERT_EQ(Press("ButtonMenu[0]"), "ButtonMenu[0]");
+  ASSERT_EQ(PathTo("menu"), (std::vector<std::string>{"loader", "menu"}));
+  ExpectRanked("Nowy Gracz", won);
+  if (HasFatalFailure()) return;
+
+  // Ended, the program stops its service; started again, it runs one on the same data.
+  const std::string before = ServiceAddress();
+  ASSERT_EQ(app->Finish(), 0) << app->ErrorText();
+  EXPECT_FALSE(Answers(before)) << "the service outlived the program";
+  StartProgram();
+  ASSERT_EQ(Do({{"tick", 1.5}})["scene"], "menu");
+  Tick(1.1);
+  EXPECT_EQ(Text("textTodayScore"), Grouped(won));
+  ExpectRanked("Nowy Gracz", won);
+  // The profile is kept: the play button goes on to the game.
+  ASSERT_EQ(Press("ButtonMenuGame"), "ButtonMenuGame");
+  EXPECT_EQ(PathTo("game"), (std::vector<std::string>{"player", "game"}));
+}
+
+// Killed, the program cannot stop its service; the system ends it for the program.
+TEST_F(FirstPlay, AKilledProgramLeavesNoServiceBehind) {
+  const std::string address = ServiceAddress();
+  ASSERT_TRUE(Answers(address));
+  app->Kill();
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (Answers(address) && std::chrono::steady_clock::now() < limit) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_FALSE(Answers(address)) << "the service outlived the killed program";
+  StartProgram();  // for the end of the test
 }
 
 }  // namespace

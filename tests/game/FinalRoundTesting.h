@@ -5,7 +5,8 @@
 // loopback over HTTPS whose certificate the app's web client trusts.
 //
 //   FinalQuestion     the one unseen final question
-//   FinalRoundTest    the score service: serviceReply, AwaitSubmissions, Submissions
+//   FinalRoundTest    the score service: serviceReply, AwaitSubmissions, Submissions; the
+//                     outbox: AwaitOutcome, Waiting
 //                     the round: AnnouncedFinal, Composing, Tile, PressTile, Compose, EndPress
 //                     draws: SeedOpponents; the settings row: TotalScore
 #include <gtest/gtest.h>
@@ -58,6 +59,16 @@ class FinalRoundTest : public GameScreenTest {
     ASSERT_EQ(service.Requests(), count);
   }
   std::vector<LoopbackServer::Request> Submissions() { return service.Received(); }
+  // Frames of no time until the outbox's transfer has ended (a bounded wait on the real
+  // service, each pass blocking in the client's poll); false when it did not.
+  bool AwaitOutcome() {
+    for (int pass = 0; pass < 500 && services->Outbox().Sending(); ++pass) {
+      app->Web().Wait(20);
+      Frame(0);
+    }
+    return !services->Outbox().Sending();
+  }
+  int Waiting() { return services->Outbox().Waiting(); }
 
   // The final round announced with these scores and this question the only one unseen.
   void AnnouncedFinal(std::array<int, 3> scores, const FinalQuestion& question = {}, Profile profile = {}) {

@@ -17,9 +17,11 @@
 
 #include "ConsoleClient.h"
 #include "Database/DataFiles.h"
-#include "SystemClockBackend.h"
+#include "Options.h"
+#include "Scripts/Boot/AppServices.h"
 #include "Scripts/Gameplay/GameManager.h"
 #include "Scripts/Gameplay/GameplayClasses.h"
+#include "SystemClockBackend.h"
 #include "TempFolder.h"
 #include "engine/App.h"
 #include "engine/Backend.h"
@@ -47,10 +49,11 @@ class GameScreenTest : public ::testing::Test, protected ConsoleClient {
  protected:
   void SetUp() override { DataFiles::SetDataFolder(data.Path()); }
 
-  // The app closes its files before the data folder goes.
+  // The app closes its files before the data folder goes, and ends before its services.
   void TearDown() override {
     console.reset();
     app.reset();
+    services.reset();
   }
 
   // The app with the game scene open, its controller made with this seed.
@@ -65,6 +68,10 @@ class GameScreenTest : public ::testing::Test, protected ConsoleClient {
   void MakeApp(std::uint64_t seed, engine::PlatformId platform = engine::PlatformId::Desktop) {
     console.reset();
     app.reset();
+    services.reset();
+    Options options;
+    options.drive = true;
+    services = MakeAppServices(options, data.Path());  // the outbox that a won game goes to
     RegisterGameplayClasses(registry);
     engine::AppConfig config;
     config.seed = seed;
@@ -76,6 +83,7 @@ class GameScreenTest : public ::testing::Test, protected ConsoleClient {
                                         engine::LoadBuildList(kAssets / "scenes" / "build.json", kAssets / "scenes"),
                                         engine::Resources({kAssets, kGenerated}, kAssets / "fonts" / "map.json"),
                                         nullptr);
+    services->StepWith(*app);
     console = std::make_unique<engine::DriveConsole>(*app);
   }
 
@@ -169,6 +177,7 @@ class GameScreenTest : public ::testing::Test, protected ConsoleClient {
   TempFolder data;
   engine::Registry registry;
   platform::HttpSettings web;  // the app's web client: its time-outs and trusted certificates
+  std::unique_ptr<AppServices> services;
   std::unique_ptr<engine::App> app;
 };
 

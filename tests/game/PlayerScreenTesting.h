@@ -168,7 +168,6 @@ class PlayerScreenTest : public game_testing::GameScreenTest {
   std::string builtInService;
   std::mutex replyMutex;
   std::vector<LoopbackServer::Reply> replies;
-  std::unique_ptr<AppServices> services;
   std::unique_ptr<AdScreens> screens;
   LoopbackServer server{[this](const LoopbackServer::Request& request) { return Reply(request); }};
 };

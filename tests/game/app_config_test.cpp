@@ -17,7 +17,6 @@ struct SettingCase {
 };
 
 const SettingCase kSettings[] = {
-    {"ServiceIsHttpsSchemeAndHost", Config::ServiceBaseAddress, R"(https://[a-z0-9.-]+)"},
     {"AdUnitHasPublisherAndUnitNumbers", Config::InterstitialAdUnitId, R"(ad-unit-[0-9]{16}/[0-9]{10})"},
     {"PrivacyPolicyIsAWebPage", Config::PrivacyPolicyAddress, R"(https://[a-z0-9.-]+/\S+)"},
     {"DonationIsAWebPage", Config::DonationAddress, R"(https://[a-z0-9.-]+/\S+)"},
@@ -36,6 +35,9 @@ INSTANTIATE_TEST_SUITE_P(Config, BuiltInSettings, ::testing::ValuesIn(kSettings)
 
 // What reads the service address given at start (--service) is tested where it is read: the
 // program's won final goes to the given service (flows), every screen's requests to its own.
+// Built in there is none: the app runs a local service of its own (flows) and, when that cannot
+// start, asks nobody.
+TEST(Config, NamesNoServiceOfItsOwn) { EXPECT_EQ(Config::ServiceBaseAddress(), ""); }
 
 // The scenes that the game opens by number are at those positions of the build list.
 TEST(ScenePositions, NameTheScenesOfTheBuildList) {

@@ -223,10 +223,12 @@ TEST_F(GameReveal, OnlyAUserStrictlyAheadOfBothWinsAndOnlyAWinIsRecorded) {
     EXPECT_EQ(TotalScore(), totalBefore + (c.win ? c.after[0] : 0));
     if (c.win) {
       AwaitSubmissions(1);
+      ASSERT_TRUE(AwaitOutcome());  // answered: nothing waits for the next case
     } else {
       EXPECT_EQ(app->Web().ActiveTransfers(), 0);
       EXPECT_EQ(service.Requests(), 0);
     }
+    EXPECT_EQ(Waiting(), 0);
     service.Clear();
   }
 }
@@ -271,6 +273,7 @@ TEST_F(GameReveal, PressesWhileTheFinalPanelFadesChangeNothing) {
     ASSERT_TRUE(win);  // 1500 against at most 1000 and 800
     EXPECT_EQ(TotalScore(), totalBefore + s["playerScore"][0].get<int>());
     AwaitSubmissions(1);
+    ASSERT_TRUE(AwaitOutcome());  // answered: nothing waits for the next case
     service.Clear();
   }
 }

@@ -5,7 +5,8 @@
 //
 //   the form       fields, order, encoding, s and e, the signature; a negative score, a check
 //                  value that wraps, the same second, another multiplier
-//   failures       refused, unreachable, never answered, not text: the screen as with a reply
+//   failures       refused, unreachable, never answered, not text: the screen as with a reply,
+//                  the game kept in the outbox unless the service decided about it
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -51,6 +52,8 @@ class GameScore : public FinalRoundTest {
     const Profile p = Player();
     const auto expected = ExpectedForm({p.gender, p.avatar, p.name, p.username, score, p.id, start, end}, multiplier);
     EXPECT_EQ(fields, expected) << request.body;
+    ASSERT_TRUE(AwaitOutcome());
+    EXPECT_EQ(Waiting(), 0) << "answered, the game no longer waits";
   }
 };
 
@@ -90,7 +93,7 @@ TEST_F(GameScore, TheSignatureFollowsTheNumbersAtTheirEdges) {
     if (c.secondsBeforeSending == 3000) {
       ASSERT_LT(CheckValue(0, 3000, c.multiplier), 0);
     }
-    Gm().StartSequence(Gm().SendScore(c.score));
+    Gm().SendScore(c.score);
     EXPECT_EQ(State()["tE"], GameManager::CurrentTime());
     ExpectSignedSubmission(c.score, c.multiplier);
     service.Clear();
@@ -101,20 +104,26 @@ TEST_F(GameScore, TheSignatureFollowsTheNumbersAtTheirEdges) {
 // failures
 
 // Whatever becomes of the request, the result panel comes, the total has risen once, and the
-// screen shows exactly what it shows when the service replies.
-TEST_F(GameScore, AFailedOrUnansweredSubmissionChangesNothingOnTheScreen) {
+// screen shows exactly what it shows when the service replies. The outbox keeps the game until
+// the service has decided about it: a reply with a `msg`, whatever it says, ends it.
+TEST_F(GameScore, AFailedOrUnansweredSubmissionChangesNothingOnTheScreenAndIsKept) {
   struct Case {
     const char* name;
     LoopbackServer::Reply reply;
+    bool kept;
     bool unreachable = false;
   };
   const Case cases[] = {
-      {"accepted", {.body = R"({"msg": "ok"})"}},
-      {"refused with an error status", {.status = 500, .body = "błąd"}},
-      {"refused by the service", {.body = R"({"msg": "bad_signature"})"}},
-      {"a reply that is not text", {.body = std::string("\xff\xfe\x00", 3)}},
-      {"never answered", {.body = "", .never = true}},
-      {"nobody listening", {.body = ""}, true},
+      {"accepted", {.body = R"({"msg": "ok"})"}, false},
+      {"refused by the service", {.body = R"({"msg": "bad_signature"})"}, false},
+      {"refused as a bad request", {.status = 400, .body = R"({"msg": "bad_request", "field": "id"})"}, false},
+      {"refused with an error status", {.status = 500, .body = "błąd"}, true},
+      {"an error status with a message", {.status = 503, .body = R"({"msg": "unavailable"})"}, true},
+      {"too many requests", {.status = 429, .body = R"({"msg": "too_many_requests"})"}, true},
+      {"a reply without a message", {.body = R"({"status": "ok"})"}, true},
+      {"a reply that is not text", {.body = std::string("\xff\xfe\x00", 3)}, true},
+      {"never answered", {.body = "", .never = true}, true},
+      {"nobody listening", {.body = ""}, true, true},
   };
   Json reference;
   for (const Case& c : cases) {
@@ -124,19 +133,20 @@ TEST_F(GameScore, AFailedOrUnansweredSubmissionChangesNothingOnTheScreen) {
     const int totalBefore = TotalScore();
     WinFinal();
     if (!c.unreachable) AwaitSubmissions(1);
-    for (int pass = 0; pass < 20; ++pass) {  // let the outcome, whatever it is, reach the game
-      app->Web().Wait(10);
-      Tick(0.5);
+    if (!c.reply.never) {
+      ASSERT_TRUE(AwaitOutcome()) << "the outcome never reached the app";
     }
+    Tick(10.0);
     EXPECT_TRUE(Visible("canvasWin"));
     EXPECT_EQ(TotalScore(), totalBefore + 1500);
     const Json screen = Do({{"dump", true}})["element"];
     if (reference.is_null()) reference = screen;
     EXPECT_EQ(screen, reference);
     EXPECT_LE(service.Requests(), 1);
+    EXPECT_EQ(Waiting(), c.kept ? 1 : 0);
+    Execute("DELETE FROM Outbox");
     service.Clear();
   }
 }
-
 }  // namespace
 }  // namespace game_testing

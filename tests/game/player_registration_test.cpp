@@ -1,6 +1,7 @@
 // The profile screen's registration: the saveUser form posted in order and encoded, what each
 // reply leads to (the game with the profile stored, the taken-name message, or the form again
-// with nothing said), a new identifier for every attempt, names stored exactly as registered.
+// with nothing said), the line under the next button when the service cannot be reached, a new
+// identifier for every attempt, names stored exactly as registered.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -43,7 +44,10 @@ struct ReplyCase {
   LoopbackServer::Reply reply;
   const char* message;  // on the form afterwards
   bool accepted;        // stored, and on to the game
+  bool unreached = false;  // the service says it cannot take the request now
 };
+
+const std::string kNoConnection = "BRAK POŁĄCZENIA Z SERWEREM. SPRÓBUJ PONOWNIE.";
 
 TEST_F(PlayerRegistration, EachReplyLeadsToTheGameTheTakenNameMessageOrTheFormAgain) {
   const ReplyCase cases[] = {
@@ -57,7 +61,9 @@ TEST_F(PlayerRegistration, EachReplyLeadsToTheGameTheTakenNameMessageOrTheFormAg
       {"an array", {200, R"([{"msg": "ok"}])"}, "", false},
       {"garbage", {200, "<html>ok</html>"}, "", false},
       {"an empty body", {200, ""}, "", false},
-      {"a server error saying ok", {500, R"({"msg": "ok"})"}, "", false},
+      {"a server error saying ok", {500, R"({"msg": "ok"})"}, "", false, true},
+      {"a service unavailable", {503, R"({"msg": "unavailable"})"}, "", false, true},
+      {"too many requests", {429, R"({"msg": "too_many_requests"})"}, "", false, true},
       {"a refused form", {400, R"({"msg": "bad_request", "field": "username"})"}, "", false},
   };
   for (const auto& c : cases) {
@@ -67,6 +73,7 @@ TEST_F(PlayerRegistration, EachReplyLeadsToTheGameTheTakenNameMessageOrTheFormAg
     Fill("Ala");
     Register();
     EXPECT_EQ(Message(), c.message);
+    EXPECT_EQ(Visible("connectionError"), c.unreached);
     const Settings row = StoredRow();
     if (c.accepted) {
       EXPECT_TRUE(Loader()) << "the loader covers the form until the game replaces it";
@@ -88,15 +95,20 @@ TEST_F(PlayerRegistration, EachReplyLeadsToTheGameTheTakenNameMessageOrTheFormAg
   }
 }
 
-TEST_F(PlayerRegistration, ARefusedOrClosedConnectionLeavesTheFormAsItWas) {
-  for (bool closedMidRequest : {false, true}) {
-    SCOPED_TRACE(closedMidRequest ? "closed while the request waits" : "refused");
+// The form stays as it was, and one line under the next button says that the service was not
+// reached; the next press takes it away.
+TEST_F(PlayerRegistration, ARefusedOrClosedConnectionOrNoServiceLeavesTheFormAndSaysSo) {
+  enum class Failure { Refused, ClosedMidRequest, NoService };
+  for (Failure failure : {Failure::Refused, Failure::ClosedMidRequest, Failure::NoService}) {
+    SCOPED_TRACE(static_cast<int>(failure));
     // A server of its own that holds the request until it goes, closing the connection.
     auto holder = std::make_unique<LoopbackServer>([](const LoopbackServer::Request&) {
       return LoopbackServer::Reply{200, "", true};
     });
-    Config::SetServiceBaseAddress(closedMidRequest ? holder->Url("")
-                                                   : "http://127.0.0.1:" + std::to_string(LoopbackServer::ClosedPort()));
+    const bool closedMidRequest = failure == Failure::ClosedMidRequest;
+    Config::SetServiceBaseAddress(closedMidRequest            ? holder->Url("")
+                                  : failure == Failure::Refused ? "http://127.0.0.1:" + std::to_string(LoopbackServer::ClosedPort())
+                                                                : "");
     OpenForm();
     Fill("Ala");
     Next();
@@ -109,8 +121,12 @@ TEST_F(PlayerRegistration, ARefusedOrClosedConnectionLeavesTheFormAsItWas) {
     Tick(0.2);
     EXPECT_FALSE(Loader());
     EXPECT_EQ(Message(), "");
+    EXPECT_TRUE(Visible("connectionError"));
+    EXPECT_EQ(Text("connectionError"), kNoConnection);
     EXPECT_EQ(Text("InputName"), "Ala");
     EXPECT_EQ(StoredRow().User_name, "-");
+    Next();
+    EXPECT_FALSE(Visible("connectionError")) << "a new attempt takes the line away";
   }
 }
 

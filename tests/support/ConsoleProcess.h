@@ -189,6 +189,15 @@ class ConsoleProcess {
     return status;
   }
 
+  // Ends the program at once, as a crash would.
+  void Kill() {
+    if (pid <= 0) return;
+    kill(pid, SIGKILL);
+    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    pid = -1;
+  }
+
   // Standard output not taken as a reply, and standard error, so far.
   const std::string& UnreadOutput() const { return outputText; }
   const std::string& ErrorText() const { return errorText; }

@@ -3,6 +3,7 @@
 #include <cassert>
 #include <optional>
 
+#include "Database/DataFiles.h"
 #include "Options.h"
 #include "engine/App.h"
 #include "platform/AdsDesktop.h"
@@ -28,7 +29,10 @@ ads::SimulatedAdvertising::Mode ModeOf(SimulatedAds mode) {
 
 AppServices::AppServices(std::unique_ptr<ads::AdvertisingSdk> advertising, std::unique_ptr<ads::ConsentSdk> consent,
                          std::unique_ptr<ads::Analytics> analytics)
-    : advertising(std::move(advertising)), consent(std::move(consent)), analytics(std::move(analytics)) {
+    : advertising(std::move(advertising)),
+      consent(std::move(consent)),
+      analytics(std::move(analytics)),
+      outbox(DataFiles::ShippedDatabase(), DataFiles::WorkingDatabase()) {
   assert(!installed && "one set of app services at a time");
   installed = this;
 }
@@ -60,6 +64,7 @@ void AppServices::StepWith(engine::App& app) {
         const std::optional<double> ads = advertising->NextDue(), form = consent->NextDue();
         return !ads || (form && *form < *ads) ? form : ads;
       });
+  app.AddFrameHook([this, &app](double now) { outbox.Step(app, now); }, [this] { return outbox.NextDue(); });
 }
 
 void AppServices::ContentShown() const {

@@ -1,11 +1,13 @@
 #pragma once
-// The outside SDKs the app runs with: advertising, consent and analytics. main chooses their
-// form (simulated under the console or when an ads or consent option is given, desktop
-// otherwise) and installs one AppServices for the run; the service object reaches them here.
+// The services the app runs with outside every scene: the advertising, consent and analytics
+// SDKs, and the outbox of won games (ScoreOutbox.h). main chooses the SDKs' form (simulated
+// under the console or when an ads or consent option is given, desktop otherwise) and installs
+// one AppServices for the run; the screens reach them here.
 #include <filesystem>
 #include <functional>
 #include <memory>
 
+#include "Scripts/Boot/ScoreOutbox.h"
 #include "platform/Ads.h"
 #include "platform/AdsSimulated.h"
 
@@ -28,11 +30,13 @@ class AppServices {
   platform::ads::AdvertisingSdk& Advertising() { return *advertising; }
   platform::ads::ConsentSdk& Consent() { return *consent; }
   platform::ads::Analytics& Analytics() { return *analytics; }
+  ScoreOutbox& Outbox() { return outbox; }
   // The simulated forms, or null when the SDKs are the desktop ones.
   platform::ads::SimulatedAdvertising* SimulatedAds() const;
   platform::ads::SimulatedConsent* SimulatedConsentSdk() const;
 
-  // The SDKs move their pending work on in the app's frame, on the thread of the screens.
+  // The SDKs and the outbox move their pending work on in the app's frame, on the thread of
+  // the screens.
   // The app must end before these services do.
   void StepWith(engine::App& app);
 
@@ -44,6 +48,7 @@ class AppServices {
   std::unique_ptr<platform::ads::AdvertisingSdk> advertising;
   std::unique_ptr<platform::ads::ConsentSdk> consent;
   std::unique_ptr<platform::ads::Analytics> analytics;
+  ScoreOutbox outbox;
   std::function<void()> contentShown;
 };
 

@@ -4,7 +4,8 @@
 //                the UpdateDB and LoadMenu sequences
 //   sequences    UpdateDB (database upgrade, then the advertising SDK 0.4 s later) and
 //                LoadMenu (the menu at 1.5 s unless the consent path opened it first)
-//   state        the data fields and the music, interstitial and consent views of the console
+//   state        the data fields and the music, interstitial, consent and outbox views of the
+//                console
 #include "Scripts/Boot/BootScene.h"
 
 #include <string>
@@ -88,5 +89,9 @@ void BootScene::DescribeFields(engine::Fields& fields) {
   fields.Computed("interstitial", [this] { return platform::Json(InterstitialState()); });
   fields.Computed("consent", [this] {
     return platform::Json{{"status", ConsentStatusName()}, {"form", ConsentFormState()}};
+  });
+  fields.Computed("outbox", [] {
+    ScoreOutbox& outbox = AppServices::Current().Outbox();
+    return platform::Json{{"waiting", outbox.Waiting()}, {"sending", outbox.Sending()}};
   });
 }

@@ -150,7 +150,9 @@ class GameManager : public engine::Behaviour {
   static std::string Md5Sum(const std::string& strToEncrypt);
   // The saveScore form: its eleven fields in order, `hash` signed over the values.
   static platform::FormFields ScoreForm(const platform::SignedScore& values, std::int32_t multiplier);
-  engine::Task SendScore(int score);
+  // Hands the won game's signed form to the app's outbox, which keeps it until the service
+  // has answered it.
+  void SendScore(int score);
 
   // --- Settings row
   std::string GetPlayerName();

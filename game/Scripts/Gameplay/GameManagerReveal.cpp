@@ -135,7 +135,7 @@ void GameManager::ShowFinalUserAnswer() {
   // Decided and recorded now; the user sees the new score with the light, 6.2 s later.
   const int userScore = playerScore[0];
   if (userScore > playerScore[1] && userScore > playerScore[2]) {
-    StartSequence(SendScore(userScore));
+    SendScore(userScore);
     SetTotalScore(userScore);
     Invoke("ShowWin", 9);
   } else {

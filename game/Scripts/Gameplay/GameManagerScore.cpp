@@ -1,12 +1,13 @@
 // GameManager: a won game's submission to the score service's saveScore endpoint. The signed
 // text joins the submission's own values, the game's start and end and a check value made
 // with the multiplier that the app and the service share; its MD5 digest is the form's `hash`.
-// The reply is not looked at, and a failure changes nothing: the result is never sent again.
+// The form, exactly as built here, goes to the app's outbox, which keeps it on disk until the
+// service has answered it: a failure, leaving the screen or quitting never loses a win.
 #include <string>
 
 #include "Config.h"
+#include "Scripts/Boot/AppServices.h"
 #include "Scripts/Gameplay/GameManager.h"
-#include "engine/App.h"
 #include "platform/Md5.h"
 
 std::string GameManager::Md5Sum(const std::string& strToEncrypt) { return platform::Md5Hex(strToEncrypt); }
@@ -26,7 +27,7 @@ platform::FormFields GameManager::ScoreForm(const platform::SignedScore& values,
           {"e", std::to_string(values.end)}};
 }
 
-engine::Task GameManager::SendScore(int score) {
+void GameManager::SendScore(int score) {
   const std::int64_t e = CurrentTime();
   tE = e;
   const platform::SignedScore values{.gender = GetPlayerGender(),
@@ -37,8 +38,5 @@ engine::Task GameManager::SendScore(int score) {
                                      .id = GetPlayerId(),
                                      .start = tS,
                                      .end = e};
-  const std::string url = Config::ServiceBaseAddress() + "/zuchwal/API_TEST/saveScore.php";
-  using engine::operator co_await;
-  // The client reads the whole reply; nothing in the game depends on it, whatever came.
-  co_await GetApp().Web().PostForm(url, ScoreForm(values, Config::SignatureMultiplier()));
+  AppServices::Current().Outbox().Submit(ScoreForm(values, Config::SignatureMultiplier()));
 }

@@ -11,6 +11,7 @@
 #include "Config.h"
 #include "Scripts/AvatarPicture.h"
 #include "Scripts/BackKey.h"
+#include "Scripts/Boot/AppServices.h"
 #include "Scripts/Boot/BootScene.h"
 #include "engine/App.h"
 #include "engine/Scene.h"
@@ -66,6 +67,7 @@ void MenuManager::OnCreate() {
   if (!boot->GetSound()) toggleSound->SetOn(false);
   CheckDay();
   ShowTodayScore();
+  AppServices::Current().Outbox().SendPending();  // won games that wait try again on each visit
   StartSequence(GetTopScores());
   // Last: the consent form shows over the finished menu.
   boot->ShowConsentForm();

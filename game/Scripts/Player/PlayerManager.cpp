@@ -66,6 +66,7 @@ void PlayerManager::Wire(engine::Wiring& w) {
   w.Field("avatar", avatar);
   w.Field("edit", edit);
   w.Field("error", error);
+  w.Field("connectionError", connectionError);
   w.Field("InputUserName", InputUserName);
   w.Field("InputName", InputName);
   w.Field("canvasLoader", canvasLoader);
@@ -167,6 +168,7 @@ void PlayerManager::OnAvatar(engine::Button* btn) {
 
 void PlayerManager::OnNext() {
   error->SetActive(false);
+  connectionError->SetActive(false);
   // The form shows and registers the names as the service keeps them.
   InputName->SetText(CleanName(InputName->Content()));
   InputUserName->SetText(CleanName(InputUserName->Content()));
@@ -203,7 +205,11 @@ engine::Task PlayerManager::CheckUser() {
   using engine::operator co_await;  // the transfer's own namespaces do not hold it
   co_await transfer;
   HideLoader();
-  if (transfer->Result().outcome != platform::HttpOutcome::Success) co_return;
+  const platform::HttpResult& result = transfer->Result();
+  // No answer, or a service that says it cannot take the request now: the player is told.
+  if (result.outcome == platform::HttpOutcome::ConnectionError || result.status == 429 || result.status >= 500)
+    connectionError->SetActive(true);
+  if (result.outcome != platform::HttpOutcome::Success) co_return;
   // A body of another shape is no decision, like a failed transfer.
   const std::optional<platform::ServiceReply> reply = platform::ServiceReply::Parse(transfer->Result().body);
   if (!reply) co_return;

@@ -54,6 +54,7 @@ class PlayerManager : public engine::Behaviour {
   std::array<engine::Button*, 5> avatar{};  // left to right, named "1" to "5"
   engine::Group* edit = nullptr;
   engine::Text* error = nullptr;
+  engine::Text* connectionError = nullptr;  // under the next button: the service was not reached
   engine::InputField* InputUserName = nullptr;
   engine::InputField* InputName = nullptr;
   std::string selectedGender = "k";

@@ -1,0 +1,59 @@
+#pragma once
+// Won games on their way to the score service. A game's signed submission is written to the
+// working database before it is sent and removed only once the service has answered it: any
+// reply with a JSON `msg` (accepted, a replay, a refusal) ends it; no answer, HTTP 5xx or 429
+// keeps it for a later attempt. What waits goes one at a time, oldest first: at start, whenever
+// the menu opens, and, after a failed attempt, again after a pause that doubles with each
+// failure while the app runs. The outbox lives outside every scene, so leaving a screen never
+// ends its transfer; quitting or a crash leaves the row for the next start. A game that the
+// database cannot take (a data folder that cannot be written) waits in memory for this run.
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "platform/Database.h"
+#include "platform/Http.h"
+
+namespace engine {
+class App;
+}
+
+class ScoreOutbox {
+ public:
+  // The first pause after a failed attempt, and the longest.
+  static constexpr double firstPause = 120;
+  static constexpr double longestPause = 1920;
+
+  ScoreOutbox(std::filesystem::path shippedDatabase, std::filesystem::path workingDatabase);
+  ScoreOutbox(const ScoreOutbox&) = delete;
+  ScoreOutbox& operator=(const ScoreOutbox&) = delete;
+
+  // Keeps the submission of a won game (on disk when this returns), then sends what waits.
+  void Submit(const platform::FormFields& form);
+  // Sends the oldest that waits now, unless a transfer is under way.
+  void SendPending();
+
+  // Frame phase 2 on the app's clock: a finished transfer's answer, the next one to send.
+  void Step(engine::App& app, double now);
+  // The moment of the clock at which Step has work of its own; none while it waits for nothing.
+  std::optional<double> NextDue() const;
+
+  // Rows waiting, the transfer under way (for the console).
+  int Waiting();
+  bool Sending() const { return transfer != nullptr; }
+
+ private:
+  platform::Database& Db();
+  void SendOldest(engine::App& app);
+  void Send(engine::App& app, const platform::FormFields& form);
+  void Answered(engine::App& app, double now);
+
+  platform::Database dbManager;
+  std::deque<platform::FormFields> unkept;  // the games the database could not take
+  std::shared_ptr<platform::HttpTransfer> transfer;
+  int sendingId = 0;  // the row on its way; 0 for the first of `unkept`
+  bool sendWanted = true;  // at the first frame: what an earlier run left
+  std::optional<double> retryAt;
+  double pause = firstPause;
+};
