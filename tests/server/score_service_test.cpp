@@ -1,9 +1,12 @@
 // The four requests as calls, on a real SQLite file and a clock the test sets: registration and
 // its conflicts, submissions accepted once and refused with nothing kept, unknown profiles,
-// the periods as the clock moves, the shape of every reply, and bad input of every kind.
+// the periods as the clock moves and of games sent late, overlapping games, the new profiles
+// of one address, the shape of every reply, bad input of every kind, and a store that fails or
+// does not answer in time.
 #include "server/ScoreService.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "ServerTesting.h"
 #include "server/Rules.h"
@@ -18,18 +21,21 @@ using server_testing::Registration;
 
 constexpr std::int64_t christmasEve = 1'798'113'600;  // Thursday 2026-12-24, 13:00 in Warsaw
 constexpr std::int64_t day = 24 * 60 * 60;
+const std::string player = "198.51.100.7";  // the client's address the calls come from
 
 class ScoreServiceTest : public testing::Test {
  protected:
   explicit ScoreServiceTest(server::ServiceSettings settings = {}) : service(store, clock, std::move(settings)) {}
 
-  server::Reply Register(const Registration& r) { return service.SaveUser(Encode(server_testing::RegistrationForm(r))); }
+  server::Reply Register(const Registration& r, const std::string& address = player) {
+    return service.SaveUser(Encode(server_testing::RegistrationForm(r)), address);
+  }
   // A game that ended now and lasted ten minutes.
-  server::Reply Submit(Game game) {
+  server::Reply Submit(Game game, const std::string& address = player) {
     const auto now = static_cast<std::int64_t>(clock.Now());
     if (game.end == 0) game.end = now;
     if (game.start == 0) game.start = game.end - 600;
-    return service.SaveScore(Encode(server_testing::SignedScoreForm(game)));
+    return service.SaveScore(Encode(server_testing::SignedScoreForm(game)), address);
   }
   Json Ranking(const std::string& tag) { return service.Ranking("system=a&time=" + tag).body; }
   // username and score of each entry, in order.
@@ -96,7 +102,7 @@ TEST_F(ScoreServiceTest, RefusedSubmissionsLeaveNothing) {
   };
   const Case cases[] = {
       {"forged: signed without the shared multiplier", {.multiplier = 0}, "bad_signature"},
-      {"stale", {.start = now - 1000, .end = now - 301}, "stale"},
+      {"sent over a week late", {.start = now - 7 * day - 601, .end = now - 7 * day - 1}, "stale"},
       {"from the future", {.start = now, .end = now + 600}, "future"},
       {"implausibly short", {.start = now - 10, .end = now}, "implausible_duration"},
       {"an implausible score", {.score = 100'000'000}, "implausible_score"},
@@ -169,31 +175,41 @@ TEST_F(ScoreServiceTest, TopIsTheDaysFirstThree) {
 TEST_F(ScoreServiceTest, BadInputIsA400NamingTheFieldWithNothingKept) {
   const Fields registration = server_testing::RegistrationForm({.username = "Ala", .id = "1"});
   const Fields score = server_testing::SignedScoreForm({.id = "2", .start = christmasEve - 600, .end = christmasEve});
+  enum Endpoint { SaveUser, SaveScore, Top, Ranking };
   struct Case {
     const char* what;
-    server::Reply (server::ScoreService::*call)(std::string_view);
+    Endpoint endpoint;
     std::string body;
     const char* field;
   };
   const Case cases[] = {
-      {"saveUser, no body", &server::ScoreService::SaveUser, "", "lang"},
-      {"saveUser, a broken escape", &server::ScoreService::SaveUser, Encode(registration) + "&username=%G1", "username"},
-      {"saveUser, a name of bytes that are not UTF-8", &server::ScoreService::SaveUser,
+      {"saveUser, no body", SaveUser, "", "lang"},
+      {"saveUser, a broken escape", SaveUser, Encode(registration) + "&username=%G1", "username"},
+      {"saveUser, a name of bytes that are not UTF-8", SaveUser,
        Encode(server_testing::With(registration, "username", "\xC3\x28\xA0\xA1")), "username"},
-      {"saveUser, a name with a newline", &server::ScoreService::SaveUser,
+      {"saveUser, a name with a newline", SaveUser,
        Encode(server_testing::With(registration, "username", "Ala\nMa")), "username"},
-      {"saveUser, repeated", &server::ScoreService::SaveUser, Encode(registration) + "&id=2", "id"},
-      {"saveScore, a registration's form", &server::ScoreService::SaveScore, Encode(registration), "edit"},
-      {"saveScore, garbage", &server::ScoreService::SaveScore, "\x01\x02\x03=\xFF", "form"},
-      {"saveScore, a score out of range", &server::ScoreService::SaveScore,
+      {"saveUser, repeated", SaveUser, Encode(registration) + "&id=2", "id"},
+      {"saveScore, a registration's form", SaveScore, Encode(registration), "edit"},
+      {"saveScore, garbage", SaveScore, "\x01\x02\x03=\xFF", "form"},
+      {"saveScore, a score out of range", SaveScore,
        Encode(server_testing::With(score, "score", "99999999999")), "score"},
-      {"saveScore, JSON for a form", &server::ScoreService::SaveScore, R"({"msg":"ok"})", R"({"msg":"ok"})"},
-      {"top, no platform", &server::ScoreService::Top, "", "system"},
-      {"ranking, an unknown period", &server::ScoreService::Ranking, "system=a&time=y", "time"},
-      {"ranking, a period twice", &server::ScoreService::Ranking, "system=a&time=d&time=w", "time"},
+      {"saveScore, JSON for a form", SaveScore, R"({"msg":"ok"})", R"({"msg":"ok"})"},
+      {"top, no platform", Top, "", "system"},
+      {"ranking, an unknown period", Ranking, "system=a&time=y", "time"},
+      {"ranking, a period twice", Ranking, "system=a&time=d&time=w", "time"},
+  };
+  const auto call = [&](Endpoint endpoint, const std::string& body) {
+    switch (endpoint) {
+      case SaveUser: return service.SaveUser(body, player);
+      case SaveScore: return service.SaveScore(body, player);
+      case Top: return service.Top(body);
+      case Ranking: return service.Ranking(body);
+    }
+    return server::Reply{};
   };
   for (const Case& c : cases) {
-    const server::Reply reply = (service.*c.call)(c.body);
+    const server::Reply reply = call(c.endpoint, c.body);
     EXPECT_EQ(reply.status, 400) << c.what;
     EXPECT_EQ(reply.body, (Json{{"msg", "bad_request"}, {"field", c.field}})) << c.what;
     EXPECT_EQ(reply.refusal, std::string("bad_request ") + c.field) << c.what;

@@ -25,12 +25,12 @@ Profile Player(const std::string& id, const std::string& username) {
   return Profile{id, username, key, "", "k", "3"};
 }
 
-// Each call a fresh signature and start, so that no two are replays of each other.
+// Each call a fresh signature and a game of ten minutes after the last one's, so that no two are
+// replays of each other or overlap.
 Submission Score(const Profile& profile, int score, std::vector<std::string> periods = {"d1", "w1", "m1"}) {
   static std::atomic<int> next = 0;
-  const int serial = ++next;
-  return Submission{profile.id, score, 1'700'000'000 + serial, 1'700'000'600 + serial,
-                    "sig" + std::to_string(serial), 1'700'000'600 + serial, std::move(periods)};
+  const std::int64_t start = 1'700'000'000 + std::int64_t{++next} * 1000;
+  return Submission{profile.id, score, start, start + 600, "sig" + std::to_string(start), start + 600, std::move(periods)};
 }
 
 RankingEntry Entry(const Profile& profile, std::int64_t score) {

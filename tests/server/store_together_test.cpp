@@ -22,8 +22,9 @@ Profile Named(const std::string& id, const std::string& username, const std::str
   return Profile{id, username, key, username, "m", "2"};
 }
 
+// A game of a minute from its start.
 Submission Game(const std::string& id, int score, std::int64_t start) {
-  return Submission{id, score, start, moment, "sig-" + id + "-" + std::to_string(start), moment, {"d"}};
+  return Submission{id, score, start, start + 60, "sig-" + id + "-" + std::to_string(start), moment, {"d"}};
 }
 
 // Runs every call on its own thread, all released at once; their outcomes in call order.
