@@ -1,7 +1,8 @@
 // The store cases on the PostgreSQL store: one throwaway cluster for the test program, and a
 // database of its own for each test's folder (its URL kept in the folder, so that opening the
-// folder again reaches the same database). Then what only a database server can do to a store:
-// drop its connections, run short of them, or not be there.
+// folder again reaches the same database); it is stalled by stopping the cluster's processes.
+// Then what only a database server can do to a store: drop its connections, run short of them,
+// not be there, or stop answering the service.
 #include <pqxx/pqxx>
 
 #include <fstream>
@@ -20,19 +21,31 @@ PostgresCluster& Cluster() {
   return cluster;
 }
 
-std::unique_ptr<server::Store> OpenPostgres(const std::filesystem::path& folder) {
+// The URL of the folder's database, made on first use.
+std::string UrlOf(const std::filesystem::path& folder) {
   static std::mutex mutex;
   const std::filesystem::path urlFile = folder / "postgresql-url";
   std::string url;
-  {
-    std::lock_guard lock(mutex);
-    if (!std::filesystem::exists(urlFile)) std::ofstream(urlFile) << Cluster().CreateDatabase();
-    std::ifstream(urlFile) >> url;
-  }
-  return std::make_unique<server::PostgresStore>(url);
+  std::lock_guard lock(mutex);
+  if (!std::filesystem::exists(urlFile)) std::ofstream(urlFile) << Cluster().CreateDatabase();
+  std::ifstream(urlFile) >> url;
+  return url;
 }
 
-INSTANTIATE_TEST_SUITE_P(Postgres, StoreCases, testing::Values(StoreKind{"Postgres", OpenPostgres}),
+std::unique_ptr<server::Store> OpenPostgres(const std::filesystem::path& folder, std::chrono::milliseconds deadline) {
+  return std::make_unique<server::PostgresStore>(UrlOf(folder), 16, deadline);
+}
+
+std::shared_ptr<void> StallPostgres(const std::filesystem::path&) { return Cluster().Freeze(); }
+
+void ExecutePostgres(const std::filesystem::path& folder, const std::string& sql) {
+  pqxx::connection connection(UrlOf(folder));
+  pqxx::work work(connection);
+  work.exec(sql);
+  work.commit();
+}
+
+INSTANTIATE_TEST_SUITE_P(Postgres, StoreCases, testing::Values(StoreKind{"Postgres", OpenPostgres, StallPostgres, ExecutePostgres}),
                          [](const auto& info) { return info.param.name; });
 
 const server::Profile ala{"1", "Ala", "ala", "", "k", "3"};
