@@ -9,6 +9,7 @@
 #include "server/Rules.h"
 
 #include <openssl/crypto.h>
+#include <unicode/locid.h>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
@@ -149,18 +150,26 @@ icu::UnicodeString Skeleton(const icu::UnicodeString& text) {
 
 }  // namespace
 
-// Composed, folded (letter case, and the ways of writing one letter), then the look-alike
-// skeleton ("Mаrek" with a Cyrillic "а" and "Marek" share "rnarek"), folded again because a
-// skeleton may bring capitals back ("B0B" becomes "bOb").
+// Both letter case and look-alike letters are ignored, each where the other cannot see: some
+// letters look alike only as capitals (Cyrillic "М" and Latin "M"; the "I" and a small "l"),
+// others only as small letters ("rn" and "m"). So the name, composed, is put in capitals and
+// reduced to its skeleton (ICU's confusables), then folded (letter case and the ways of
+// writing one letter) and reduced again, and folded once more, as a skeleton may bring
+// capitals back ("0" becomes "O"). Names that either way look alike share a key: "Mаrek" with
+// a Cyrillic "а" and "MAREK", and also "Kasia" and "Kasla", since "KASIA" shows an "I" that
+// looks like a small "l". A name is refused rather than mistaken for another.
 std::string NameKey(std::string_view name) {
   const auto fold = icu::Normalizer2::getNFKCCasefoldInstance;
-  const icu::UnicodeString composed = Normalized(icu::Normalizer2::getNFCInstance, icu::UnicodeString::fromUTF8(name));
+  icu::UnicodeString capitals = Normalized(icu::Normalizer2::getNFCInstance, icu::UnicodeString::fromUTF8(name));
+  capitals.toUpper(icu::Locale::getRoot());
   std::string key;
-  Normalized(fold, Skeleton(Normalized(fold, composed))).toUTF8String(key);
+  Normalized(fold, Skeleton(Normalized(fold, Skeleton(capitals)))).toUTF8String(key);
   return key;
 }
 
-std::string NameKeyScheme() { return std::string("nfkc-casefold skeleton nfkc-casefold, Unicode ") + U_UNICODE_VERSION; }
+std::string NameKeyScheme() {
+  return std::string("upper skeleton nfkc-casefold skeleton nfkc-casefold, Unicode ") + U_UNICODE_VERSION;
+}
 
 std::vector<std::string> RekeyedNames(const std::vector<StoredName>& names) {
   std::vector<std::string> keys;
