@@ -55,7 +55,7 @@ class ScoreServiceTest : public testing::Test {
 const Json ok = {{"msg", "ok"}};
 Json Msg(const char* msg) { return {{"msg", msg}}; }
 
-TEST_F(ScoreServiceTest, ANameIsOneProfilesWhateverItsLetterCase) {
+TEST_F(ScoreServiceTest, ANameIsOneProfilesWhateverItsLetterCaseAndLookAlikeLetters) {
   struct Case {
     const char* what;
     Registration registration;
@@ -68,6 +68,7 @@ TEST_F(ScoreServiceTest, ANameIsOneProfilesWhateverItsLetterCase) {
       {"the name with blanks around it", {.username = "  Łukasz ", .id = "102"}, Msg("user_exists")},
       {"the identifier under another name", {.username = "Marek", .id = "100"}, Msg("id_exists")},
       {"another player", {.username = "Marek", .id = "103"}, ok},
+      {"his name with a Cyrillic a, another profile", {.username = "M\u0430rek", .id = "104"}, Msg("user_exists")},
   };
   for (const Case& c : cases) {
     const server::Reply reply = Register(c.registration);
@@ -189,6 +190,8 @@ TEST_F(ScoreServiceTest, BadInputIsA400NamingTheFieldWithNothingKept) {
        Encode(server_testing::With(registration, "username", "\xC3\x28\xA0\xA1")), "username"},
       {"saveUser, a name with a newline", SaveUser,
        Encode(server_testing::With(registration, "username", "Ala\nMa")), "username"},
+      {"saveUser, a name with a zero-width space", SaveUser,
+       Encode(server_testing::With(registration, "username", "Ala\u200Bkot")), "username"},
       {"saveUser, repeated", SaveUser, Encode(registration) + "&id=2", "id"},
       {"saveScore, a registration's form", SaveScore, Encode(registration), "edit"},
       {"saveScore, garbage", SaveScore, "\x01\x02\x03=\xFF", "form"},
@@ -216,6 +219,77 @@ TEST_F(ScoreServiceTest, BadInputIsA400NamingTheFieldWithNothingKept) {
   }
   EXPECT_EQ(store.FindProfile("1"), std::nullopt);
   EXPECT_EQ(store.FindProfile("2"), std::nullopt);
+}
+
+TEST_F(ScoreServiceTest, AGameSentLateCountsInThePeriodsOfItsEnd) {
+  const auto now = static_cast<std::int64_t>(clock.Now());
+  ASSERT_EQ(Submit({.id = "1", .score = 500, .end = now - day, .username = "Ala"}).body, ok);      // won yesterday
+  ASSERT_EQ(Submit({.id = "2", .score = 300, .end = now - 6 * day, .username = "Ola"}).body, ok);  // last Friday
+  ASSERT_EQ(Submit({.id = "3", .score = 100, .username = "Ela"}).body, ok);
+
+  using Standing_ = std::vector<std::pair<std::string, std::int64_t>>;
+  EXPECT_EQ(Standing("d"), (Standing_{{"Ela", 100}}));
+  EXPECT_EQ(Standing("w"), (Standing_{{"Ala", 500}, {"Ela", 100}}));
+  EXPECT_EQ(Standing("m"), (Standing_{{"Ala", 500}, {"Ola", 300}, {"Ela", 100}}));
+  EXPECT_EQ(store.Ranking("d2026-12-23", 10), (std::vector<server::RankingEntry>{{"Ala", 500, "k", "3"}}));
+}
+
+TEST_F(ScoreServiceTest, OnePlayerPlaysOneGameAtATime) {
+  const auto now = static_cast<std::int64_t>(clock.Now());
+  ASSERT_EQ(Submit({.id = "7", .score = 1200, .username = "Ala"}).body, ok);  // the last ten minutes
+  const server::Reply during = Submit({.id = "7", .score = 800, .start = now - 900, .end = now - 300, .username = "Ala"});
+  EXPECT_EQ(during.body, Msg("overlap"));
+  EXPECT_EQ(during.refusal, "overlap");
+  EXPECT_EQ(Submit({.id = "7", .score = 800, .start = now - 1200, .end = now - 600, .username = "Ala"}).body, ok);  // the one before
+  EXPECT_EQ(Submit({.id = "8", .score = 100, .username = "Ola"}).body, ok);  // another player's at the same time
+  EXPECT_EQ(Standing("d"), (std::vector<std::pair<std::string, std::int64_t>>{{"Ala", 2000}, {"Ola", 100}}));
+}
+
+TEST_F(ScoreServiceTest, OneAddressMakesAtMostThirtyNewProfilesAnHour) {
+  for (int i = 0; i < 29; ++i) ASSERT_EQ(Register({.username = "Gracz" + std::to_string(i), .id = std::to_string(100 + i)}).body, ok);
+  EXPECT_EQ(Register({.username = "Gracz1", .id = "999"}).body, Msg("user_exists")) << "a name taken makes no profile";
+  EXPECT_EQ(Register({.username = "Gracz0", .id = "100"}).body, ok) << "nor does a retry";
+  ASSERT_EQ(Submit({.id = "200", .username = "Nowy"}).body, ok) << "the 30th, by its first submission";
+  EXPECT_EQ(Submit({.id = "100", .username = "Gracz0"}).body, ok) << "a known profile's game makes none";
+
+  const server::Reply refused = Register({.username = "Gracz30", .id = "130"});
+  EXPECT_EQ(refused.status, 429);
+  EXPECT_EQ(refused.body, Msg("too_many_profiles"));
+  EXPECT_EQ(refused.refusal, "too_many_profiles");
+  EXPECT_EQ(Submit({.id = "201", .username = "Inny"}).status, 429);
+  EXPECT_EQ(store.FindProfile("201"), std::nullopt);
+  EXPECT_EQ(Register({.username = "Gracz30", .id = "130"}, "203.0.113.9").body, ok) << "another address";
+
+  clock.Advance(60 * 60);
+  EXPECT_EQ(Register({.username = "Gracz31", .id = "131"}).body, ok) << "an hour later";
+}
+
+TEST_F(ScoreServiceTest, AStoreThatFailsIsA500AndOneThatDoesNotAnswerInTimeA503) {
+  const auto execute = [](const std::filesystem::path& file, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    sqlite3_close(db);
+  };
+  execute(folder.Path() / "scores.sqlite3", "DROP TABLE period_totals");
+  for (const server::Reply& reply : {Submit({.id = "1"}), service.Top("system=a")}) {
+    EXPECT_EQ(reply.status, 500);
+    EXPECT_EQ(reply.body, Msg("error"));
+    EXPECT_EQ(reply.refusal, "store_error");
+  }
+
+  server::SqliteStore slow(folder.Path() / "slow.sqlite3", std::chrono::milliseconds(300));
+  server::ScoreService onSlow(slow, clock, {});
+  sqlite3* writer = nullptr;
+  ASSERT_EQ(sqlite3_open((folder.Path() / "slow.sqlite3").c_str(), &writer), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(writer, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);  // another writer that does not end
+  const server::Reply waited = onSlow.SaveUser(Encode(server_testing::RegistrationForm({.username = "Ala", .id = "1"})), player);
+  EXPECT_EQ(waited.status, 503);
+  EXPECT_EQ(waited.body, Msg("unavailable"));
+  EXPECT_EQ(waited.refusal, "unavailable");
+  sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(writer);
+  EXPECT_EQ(onSlow.SaveUser(Encode(server_testing::RegistrationForm({.username = "Ala", .id = "1"})), player).body, ok);
 }
 
 class ServiceSettingsTest : public ScoreServiceTest {
