@@ -261,6 +261,13 @@ class SocketWatch {
 class PostgresConnection {
  public:
   explicit PostgresConnection(const std::string& url) : connection(url) {
+    // A connection that breaks stays broken and is dropped: reconnected by the library behind
+    // the store's back, it would lose its session's time-outs and change the socket the watch
+    // cuts.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    connection.inhibit_reactivation(true);
+#pragma GCC diagnostic pop
     for (const Statement& statement : statements) connection.prepare(statement.name, statement.sql);
   }
 

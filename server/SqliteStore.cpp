@@ -192,9 +192,12 @@ RecordOutcome SqliteStore::Record(const Submission& s, const Profile& profile) {
   queue.push_back(&mine);
   while (!mine.done) {
     if (committing) {
-      if (committed.wait_until(lock, mine.deadline) == std::cv_status::timeout && !mine.done) {
-        if (const auto queued = std::find(queue.begin(), queue.end(), &mine); queued != queue.end()) {
-          queue.erase(queued);
+      const auto queued = std::find(queue.begin(), queue.end(), &mine);
+      if (queued == queue.end()) {
+        committed.wait(lock);  // in the batch being written, whose commit ends by its deadline
+      } else if (committed.wait_until(lock, mine.deadline) == std::cv_status::timeout && !mine.done) {
+        if (const auto still = std::find(queue.begin(), queue.end(), &mine); still != queue.end()) {
+          queue.erase(still);
           throw StoreUnavailable("sqlite: the commit before this submission's took past the deadline");
         }
       }
