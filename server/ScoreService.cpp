@@ -22,9 +22,11 @@ Reply Answered(Handle handle) {
     return handle();
   } catch (const StoreUnavailable&) {
     return Reply{503, {{"msg", "unavailable"}}, "unavailable"};
-  } catch (...) {
+  } catch (const StoreError&) {
     // The error's text stays out of the log line: a database's message may quote stored values.
     return Reply{500, {{"msg", "error"}}, "store_error"};
+  } catch (...) {
+    return Reply{500, {{"msg", "error"}}, "error"};
   }
 }
 
