@@ -63,6 +63,7 @@ CREATE TABLE IF NOT EXISTS store_settings (
 
 // The advisory lock the schema is made under: any fixed number, the same in every process.
 constexpr std::int64_t schemaLock = 0x7465'6c65'7475'726e;
+constexpr std::chrono::milliseconds schemaDeadline = std::chrono::minutes(10);
 
 struct Statement {
   const char* name;
@@ -333,9 +334,9 @@ class PostgresStore::Lease {
 // Runs the work on a leased connection, by the deadline; the database's failures become
 // StoreUnavailable when it did not answer in time or went away, else StoreError.
 template <typename Work>
-auto PostgresStore::WithConnection(Work work) {
+auto PostgresStore::WithConnection(Work work, std::chrono::milliseconds limit) {
   const auto unavailable = [this](const std::string& why) { return StoreUnavailable("postgresql: " + Redacted(why, PasswordIn(url))); };
-  const Deadline until = std::chrono::steady_clock::now() + deadline;
+  const Deadline until = std::chrono::steady_clock::now() + (limit.count() > 0 ? limit : deadline);
   try {
     Lease lease(*this, until);
     SocketWatch::Guard watched(*watch, (*lease).connection.sock(), until);
@@ -347,7 +348,7 @@ auto PostgresStore::WithConnection(Work work) {
     } catch (const pqxx::failure&) {
       if (!watched.Disarm()) throw;
       lease.Discard();
-      throw unavailable("no answer within " + std::to_string(deadline.count()) + " ms");
+      throw unavailable("no answer by the deadline");
     }
   } catch (const pqxx::broken_connection& failure) {
     throw unavailable(failure.what());
@@ -396,14 +397,19 @@ PostgresStore::PostgresStore(std::string url, int maxConnections, std::chrono::m
       maxConnections(maxConnections),
       deadline(deadline),
       watch(std::make_unique<SocketWatch>()) {
-  WithConnection([](pqxx::connection& connection) {
-    pqxx::work transaction(connection);
-    transaction.exec_params("SELECT pg_advisory_xact_lock($1)", schemaLock);
-    transaction.exec(schema);
-    Rekey(transaction);
-    transaction.commit();
-    return true;
-  });
+  // Making the keys again may take long for many profiles, once, and another process may be
+  // doing it: the schema's transaction has a deadline of its own, and no statement time-out.
+  WithConnection(
+      [](pqxx::connection& connection) {
+        pqxx::work transaction(connection);
+        transaction.exec("SET LOCAL statement_timeout = 0; SET LOCAL lock_timeout = 0");
+        transaction.exec_params("SELECT pg_advisory_xact_lock($1)", schemaLock);
+        transaction.exec(schema);
+        Rekey(transaction);
+        transaction.commit();
+        return true;
+      },
+      schemaDeadline);
 }
 
 PostgresStore::~PostgresStore() = default;

@@ -44,8 +44,9 @@ class PostgresStore final : public Store {
   using Deadline = std::chrono::steady_clock::time_point;
   // A connection of the pool for the length of one operation.
   class Lease;
+  // The work by the deadline, or by `limit` when given.
   template <typename Work>
-  auto WithConnection(Work work);
+  auto WithConnection(Work work, std::chrono::milliseconds limit = std::chrono::milliseconds::zero());
 
   std::string url;  // with the time-outs
   int maxConnections;
