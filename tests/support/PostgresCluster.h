@@ -146,7 +146,10 @@ class PostgresCluster {
       throw std::runtime_error("no pipe for the cluster's watchdog");
     const std::string pgCtl = (bin / "pg_ctl").string(), data = Data().string(), path = folder.Path().string();
     const char* argv[] = {"sh", "-c",
-                          "read _; \"$0\" --pgdata=\"$1\" --mode=immediate --wait stop >/dev/null 2>&1; rm -rf \"$2\"",
+                          // A cluster left frozen (Freeze) by a test that died goes on first, or it could not stop.
+                          "read _; pm=$(head -n 1 \"$1/postmaster.pid\" 2>/dev/null); "
+                          "if [ -n \"$pm\" ]; then kill -CONT \"$pm\"; pkill -CONT -P \"$pm\"; fi 2>/dev/null; "
+                          "\"$0\" --pgdata=\"$1\" --mode=immediate --wait stop >/dev/null 2>&1; rm -rf \"$2\"",
                           pgCtl.c_str(), data.c_str(), path.c_str(), nullptr};
     const char* envp[] = {"PATH=/usr/bin:/bin", "LC_ALL=C", nullptr};
     const pid_t middle = fork();
