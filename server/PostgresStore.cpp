@@ -378,10 +378,16 @@ void Rekey(pqxx::work& transaction) {
   for (const pqxx::row& row : transaction.exec("SELECT id, username FROM profiles ORDER BY length(id), id"))
     names.push_back({row[0].as<std::string>(), row[1].as<std::string>()});
   const std::vector<std::string> keys = RekeyedNames(names);
-  // Out of the way first, so that no new key meets an old one on its way.
+  // The new keys copied in at once, then set in two statements: all out of the way first, so
+  // that no new key meets an old one on its way.
+  transaction.exec("CREATE TEMPORARY TABLE new_keys (id TEXT PRIMARY KEY, key TEXT NOT NULL) ON COMMIT DROP");
+  {
+    pqxx::stream_to copy(transaction, "new_keys", std::vector<std::string>{"id", "key"});
+    for (std::size_t i = 0; i < names.size(); ++i) copy << std::make_tuple(names[i].id, keys[i]);
+    copy.complete();
+  }
   transaction.exec("UPDATE profiles SET username_key = chr(31) || id");
-  for (std::size_t i = 0; i < names.size(); ++i)
-    transaction.exec_params("UPDATE profiles SET username_key = $1 WHERE id = $2", keys[i], names[i].id);
+  transaction.exec("UPDATE profiles p SET username_key = n.key FROM new_keys n WHERE p.id = n.id");
   transaction.exec_params(
       "INSERT INTO store_settings (name, value) VALUES ('name_keys', $1) ON CONFLICT (name) DO UPDATE SET value = excluded.value",
       scheme);
