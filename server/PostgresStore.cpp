@@ -345,9 +345,9 @@ auto PostgresStore::WithConnection(Work work, std::chrono::milliseconds limit) {
       auto result = work((*lease).connection);
       if (watched.Disarm()) lease.Discard();  // cut as it answered: the answer stands, the connection goes
       return result;
-    } catch (const pqxx::failure&) {
+    } catch (...) {
       if (!watched.Disarm()) throw;
-      lease.Discard();
+      lease.Discard();  // cut at the deadline: whatever it threw, that is why
       throw unavailable("no answer by the deadline");
     }
   } catch (const pqxx::broken_connection& failure) {
