@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <functional>
 #include <stdexcept>
 
 namespace server {
@@ -142,19 +143,22 @@ void ScoreServer::Route() {
     Send(res, 500, {{"msg", "error"}});
   });
 
-  using Call = Reply (ScoreService::*)(std::string_view);
-  const auto handle = [this](Call call, bool fromBody) {
-    return [this, call, fromBody](const httplib::Request& req, httplib::Response& res) {
+  using Call = std::function<Reply(const httplib::Request&)>;
+  const auto handle = [this](Call call) {
+    return [this, call](const httplib::Request& req, httplib::Response& res) {
       deadlines.Serving(req.remote_addr, req.remote_port);
-      const Reply reply = (service.*call)(fromBody ? std::string_view(req.body) : Query(req));
+      const Reply reply = call(req);
       if (!reply.refusal.empty()) Refused(req.remote_addr, Endpoint(req.path), reply.refusal);
       Send(res, reply.status, reply.body);
     };
   };
-  http->Post(R"(/zuchwal/API_TEST/saveUser\.php)", handle(&ScoreService::SaveUser, true));
-  http->Post(R"(/zuchwal/API_TEST/saveScore\.php)", handle(&ScoreService::SaveScore, true));
-  http->Get(R"(/zuchwal/API_TEST/top\.php)", handle(&ScoreService::Top, false));
-  http->Get(R"(/zuchwal/API_TEST/ranking\.php)", handle(&ScoreService::Ranking, false));
+  http->Post(R"(/zuchwal/API_TEST/saveUser\.php)",
+             handle([this](const httplib::Request& req) { return service.SaveUser(req.body, req.remote_addr); }));
+  http->Post(R"(/zuchwal/API_TEST/saveScore\.php)",
+             handle([this](const httplib::Request& req) { return service.SaveScore(req.body, req.remote_addr); }));
+  http->Get(R"(/zuchwal/API_TEST/top\.php)", handle([this](const httplib::Request& req) { return service.Top(Query(req)); }));
+  http->Get(R"(/zuchwal/API_TEST/ranking\.php)",
+            handle([this](const httplib::Request& req) { return service.Ranking(Query(req)); }));
 }
 
 int ScoreServer::Bind(const std::string& host, int port) {
