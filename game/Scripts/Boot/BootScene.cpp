@@ -53,7 +53,7 @@ void BootScene::OnCreate() {
 }
 
 void BootScene::UpdateDatabase() {
-  if (DBGetVersion() != 1) return;
+  if (!DatabaseUpgrade::IsDue(DBGetVersion())) return;
   DatabaseUpgrade::Run(dbManager);
 }
 
