@@ -17,12 +17,10 @@
 #include "Database/Model/Outbox.h"
 #include "Database/Model/Questions.h"
 #include "Database/Model/Settings.h"
+#include "Database/ShippedVersion.h"
 
 namespace DatabaseUpgrade {
 namespace {
-
-// A working copy of this version is carried into the shipped file; the shipped file has another.
-constexpr int upgradedVersion = 1;
 
 // ---- Files
 
@@ -132,12 +130,16 @@ std::filesystem::path PreparedFile(const std::filesystem::path& workingFile) {
   return workingFile.string() + ".upgrade";
 }
 
+bool IsDue(int workingVersion) {
+  return workingVersion >= ShippedVersion::first && workingVersion < ShippedVersion::current;
+}
+
 // ---- Run
 
 bool Run(platform::Database& db, const Progress& progress) {
   const Progress report = progress ? progress : Progress([](Step) {});
   const auto version = db.Query<Settings>("SELECT Version FROM Settings WHERE Id = 1;");
-  if (version.empty() || version.front().Version != upgradedVersion) return false;
+  if (version.empty() || !IsDue(version.front().Version)) return false;
 
   Saved saved;
   if (!Read(db, saved)) return false;

@@ -33,7 +33,12 @@ enum class Step {
 // Called at every step; a test may end the process there. Production passes nothing.
 using Progress = std::function<void(Step)>;
 
-// Runs when the working copy's Version is 1 and otherwise reads, closes and copies nothing.
+// True for a working copy made from an older bank than the shipped one: its Version is at least
+// the first and below the shipped file's (ShippedVersion).
+bool IsDue(int workingVersion);
+
+// Runs when the upgrade is due for the working copy's Version and otherwise reads, closes and
+// copies nothing.
 // The connection is open on the working copy afterwards either way. True when the new copy
 // with the carried values became the working copy; false when the upgrade did not run or gave
 // up before the replacement, which leaves the old copy as it was (the next start tries again).

@@ -4,6 +4,7 @@
 //   BootRun              a data folder, the SDKs chosen by options, the app, the log
 //   start-up             when the menu opens, and how often, for each consent situation
 //   music                the stored switch, the menu music kept, the game music restarted
+//   upgrade              a working copy of the bank before is replaced at start, its player kept
 //   singleton            a second boot scene destroys its copy
 //   loader               the scene-change action and the ad of the loader scene
 //   interstitial         the closed and failed messages, and the next request after each
@@ -12,9 +13,12 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Database/DataFiles.h"
+#include "Database/Model/Final.h"
+#include "Database/ShippedVersion.h"
 #include "Options.h"
 #include "Scripts/Boot/AdScreens.h"
 #include "Scripts/Boot/AppServices.h"
@@ -29,6 +33,7 @@
 #include "engine/Registry.h"
 #include "engine/Scene.h"
 #include "platform/AdsSimulated.h"
+#include "platform/Database.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
 
@@ -297,6 +302,43 @@ TEST_F(BootRun, GameMusicRestartsEveryTime) {
   // Back from a game, the menu music takes over.
   Boot().PlayMenuSound();
   EXPECT_EQ(Field("music")["clip"], "sounds/menu");
+}
+
+// --- upgrade --------------------------------------------------------------------------------
+
+std::size_t FinalCount(const std::filesystem::path& file) {
+  platform::Database db(file.string() + ".none", file);
+  db.Init();
+  return db.Query<Final>("select * FROM Final").size();
+}
+
+TEST_F(BootRun, AWorkingCopyOfTheBankBeforeIsUpgradedAtStartAndKeepsItsSettings) {
+  Settings row = ShippedSettings();
+  row.Version = ShippedVersion::current - 1;
+  row.IsSound = 0;
+  row.Total_score = 4200;
+  row.User_name = "Anna Nowak";
+  row.User_username = "anna77";
+  row.User_avatar = "3";
+  row.User_gender = "k";
+  row.User_id = "1700000000";
+  row.Day = "05-03-2026";
+  Start(NoFormNeeded(), row);  // the upgrade runs as the boot scene is created
+
+  Settings expected = row;
+  expected.Version = ShippedVersion::current;
+  const Settings after = settingsdb::ReadRow(DataFiles::WorkingDatabase());
+  EXPECT_EQ(std::tie(after.Version, after.IsSound, after.Total_score, after.User_name, after.User_username,
+                     after.User_avatar, after.User_gender, after.User_id, after.Day),
+            std::tie(expected.Version, expected.IsSound, expected.Total_score, expected.User_name,
+                     expected.User_username, expected.User_avatar, expected.User_gender, expected.User_id,
+                     expected.Day));
+  EXPECT_EQ(Boot().DBGetVersion(), ShippedVersion::current);
+  // The old copy held no final question; the new one holds the shipped bank's.
+  EXPECT_GT(FinalCount(DataFiles::ShippedDatabase()), 0u);
+  EXPECT_EQ(FinalCount(DataFiles::WorkingDatabase()), FinalCount(DataFiles::ShippedDatabase()));
+  TickTo(2);
+  EXPECT_EQ(Scene(), "menu");
 }
 
 // --- singleton ------------------------------------------------------------------------------

@@ -2,7 +2,7 @@
 // any moment leaves behind.
 //
 //   UpgradeFolder          a shipped file and a working copy in a temp folder
-//   DatabaseUpgrade.*      a version other than 1; carried values; failures that keep the old copy
+//   DatabaseUpgrade.*      the versions it runs for; carried values; failures that keep the old copy
 //   DatabaseUpgradeKill    the app killed at every step, then started again
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -13,6 +13,7 @@
 
 #include "../tools/UpgradeFiles.h"
 #include "Database/DatabaseUpgrade.h"
+#include "Database/ShippedVersion.h"
 #include "TempFolder.h"
 
 namespace {
@@ -109,7 +110,12 @@ struct CarryCase {
   std::vector<int> questionMarks;
 };
 
-const std::string carriedSettings = "1|0|2|3|0|pl|1234|Anna Nowak|anna77|3|k|1700000000|05-03-2026|0";
+// The settings row afterwards: Id, Rodo, the shipped Version and QVersion, then the given columns.
+std::string UpgradedSettings(const std::string& rest) {
+  return "1|0|" + std::to_string(ShippedVersion::current) + "|3|" + rest;
+}
+
+const std::string carriedSettings = UpgradedSettings("0|pl|1234|Anna Nowak|anna77|3|k|1700000000|05-03-2026|0");
 
 std::vector<CarryCase> CarryCases() {
   std::vector<CarryCase> cases;
@@ -130,13 +136,13 @@ std::vector<CarryCase> CarryCases() {
     shipped.settings.Total_score = 90;
     shipped.settings.User_name = shipped.settings.User_username = shipped.settings.User_avatar =
         shipped.settings.User_gender = shipped.settings.User_id = shipped.settings.Day = "x";
-    cases.push_back({"a profile of '-' values", old, shipped, "1|0|2|3|1|pl|0|-|-|-|-|-|-|0", {1}, {1, 1, 1}});
+    cases.push_back({"a profile of '-' values", old, shipped, UpgradedSettings("1|pl|0|-|-|-|-|-|-|0"), {1}, {1, 1, 1}});
   }
   {
     DatabaseContents old = Old({}, {});
     old.settings.Total_score = -300;
-    cases.push_back({"a negative total", old, Shipped({}, {}), "1|0|2|3|0|pl|-300|Anna Nowak|anna77|3|k|1700000000|"
-                                                               "05-03-2026|0", {}, {}});
+    cases.push_back({"a negative total", old, Shipped({}, {}),
+                     UpgradedSettings("0|pl|-300|Anna Nowak|anna77|3|k|1700000000|05-03-2026|0"), {}, {}});
   }
   {
     auto oldFinals = EveryNth(50, 2), shippedFinals = EveryNth(60, 3, 1);
@@ -182,7 +188,8 @@ TEST(DatabaseUpgrade, CarriesThePlayersValuesIntoTheShippedFile) {
     EXPECT_TRUE(DatabaseUpgrade::Run(db)) << c.name;
 
     EXPECT_TRUE(db.IsOpen()) << c.name;
-    EXPECT_EQ(db.QueryFirst<Settings>("SELECT Version FROM Settings WHERE Id = 1;").Version, 2) << c.name;
+    EXPECT_EQ(db.QueryFirst<Settings>("SELECT Version FROM Settings WHERE Id = 1;").Version, ShippedVersion::current)
+        << c.name;
     db.Close();
     upgradefiles::SqliteFile result(folder.working);
     EXPECT_EQ(result.Rows("select * from Settings"), std::vector<std::string>{c.settings}) << c.name;
@@ -193,8 +200,27 @@ TEST(DatabaseUpgrade, CarriesThePlayersValuesIntoTheShippedFile) {
   }
 }
 
-TEST(DatabaseUpgrade, LeavesAWorkingCopyOfAnotherVersionUntouched) {
-  for (int version : {2, 0, -1, 7}) {
+// A working copy made from any older bank, the one before this bank's included, is upgraded.
+TEST(DatabaseUpgrade, RunsForEveryOlderVersion) {
+  for (int version = ShippedVersion::first; version < ShippedVersion::current; ++version) {
+    DatabaseContents old = Old({1}, {1, 0, 1});
+    old.settings.Version = version;
+    UpgradeFolder folder(old, Shipped({0}, {0, 0, 0}));
+    platform::Database db(folder.shipped, folder.working);
+    ASSERT_TRUE(db.Init());
+
+    EXPECT_TRUE(DatabaseUpgrade::IsDue(version)) << version;
+    EXPECT_TRUE(DatabaseUpgrade::Run(db)) << version;
+
+    db.Close();
+    upgradefiles::SqliteFile result(folder.working);
+    EXPECT_EQ(result.Rows("select * from Settings"), std::vector<std::string>{carriedSettings}) << version;
+    EXPECT_EQ(upgradefiles::Marks(folder.working, "Questions"), (std::vector<int>{1, 0, 1})) << version;
+  }
+}
+
+TEST(DatabaseUpgrade, LeavesAWorkingCopyOfTheShippedOrAnUnknownVersionUntouched) {
+  for (int version : {ShippedVersion::current, 0, -1, ShippedVersion::current + 4}) {
     DatabaseContents old = Old({1}, {1, 0, 1});
     old.settings.Version = version;
     UpgradeFolder folder(old, Shipped({0}, {0, 0, 0}));
@@ -203,6 +229,7 @@ TEST(DatabaseUpgrade, LeavesAWorkingCopyOfAnotherVersionUntouched) {
     platform::Database db(folder.shipped, folder.working);
     ASSERT_TRUE(db.Init());
 
+    EXPECT_FALSE(DatabaseUpgrade::IsDue(version)) << version;
     EXPECT_FALSE(DatabaseUpgrade::Run(db)) << version;
 
     EXPECT_TRUE(db.IsOpen()) << version;
@@ -244,7 +271,8 @@ TEST(DatabaseUpgrade, AShippedFileThatCannotServeKeepsTheOldCopy) {
     EXPECT_EQ(DatabaseUpgrade::Run(db), c.upgraded) << c.name;
 
     EXPECT_TRUE(db.IsOpen()) << c.name;
-    EXPECT_EQ(db.QueryFirst<Settings>("SELECT Version FROM Settings WHERE Id = 1;").Version, c.upgraded ? 2 : 1)
+    EXPECT_EQ(db.QueryFirst<Settings>("SELECT Version FROM Settings WHERE Id = 1;").Version,
+              c.upgraded ? ShippedVersion::current : 1)
         << c.name;
     db.Close();
     if (!c.upgraded) {

@@ -1,12 +1,13 @@
 #pragma once
 // The settings row of a freshly shipped database file: nothing chosen, no user yet.
 #include "Database/Model/Settings.h"
+#include "Database/ShippedVersion.h"
 
 inline Settings ShippedSettings() {
   Settings s;
   s.Id = 1;
   s.Rodo = 0;
-  s.Version = 2;
+  s.Version = ShippedVersion::current;
   s.QVersion = 1;
   s.IsSound = 1;
   s.Lang = "pl";

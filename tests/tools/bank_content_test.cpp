@@ -1,6 +1,7 @@
 // The bank compiler's checks of what the questions give away.
 //
-//   CutAnswers        a final whose answer alone is cut inside a word, and the share tolerated
+//   CutAnswers        a final whose answer is cut inside a word beside too few decoy words cut
+//                     like it, and the share tolerated
 //   Giveaways         a question that gives away another's answer within its category
 //   NearDuplicates    questions of different files that share rare words, for the report
 #include <gtest/gtest.h>
@@ -24,14 +25,24 @@ struct CutCase {
   bool cutAlone;
 };
 
-TEST(CutAnswers, FindsAnAnswerWhosePiecesAloneContinueAWord) {
+TEST(CutAnswers, FindsAnAnswerCutBesideFewerThanTwoDecoyWordsCutLikeIt) {
   const CutCase cases[] = {
       {"whole words", "Adam Mickiewicz",
        "Adam,Mickiewicz,Juliusz,Słowacki,Cyprian,Norwid,Henryk,Sienkiewicz,Bolesław,Prus,Jan,Kochanowski", false},
       {"the only piece that continues a word", "Mayflower",
        "May,flower,Santa,Maria,Endeavour,Beagle,Bounty,Victoria,Golden,Hind,Pinta,Nina", true},
-      {"a decoy cut like the answer", "Mayflower",
-       "May,flower,Santa,Maria,Endea,vour,Beagle,Bounty,Victoria,Golden,Hind,Pinta", false},
+      {"one decoy cut like the answer", "Mayflower",
+       "May,flower,Santa,Maria,Endea,vour,Beagle,Bounty,Victoria,Golden,Hind,Pinta", true},
+      {"two decoys cut like the answer", "Mayflower",
+       "May,flower,Santa,Maria,Endea,vour,Bea,gle,Bounty,Victoria,Golden,Hind", false},
+      {"a decoy cut in three is one word", "Mayflower",
+       "May,flower,Santa,Maria,En,dea,vour,Beagle,Bounty,Victoria,Golden,Hind", true},
+      {"decoy pieces apart from the piece they continue", "Mayflower",
+       "May,flower,vour,gle,Santa,Maria,Endea,Bea,Bounty,Victoria,Golden,Hind", true},
+      {"the answer's own pieces do not count as a decoy word", "Biryani,Birjani",
+       "Bir,yani,jani,Tik,ka,Masala,Dal,Korma,Samosa,Naan,Paneer,Curry", true},
+      {"a second decoy word past the twelfth is not dealt", "Mayflower",
+       "May,flower,Santa,Maria,Endea,vour,Beagle,Bounty,Victoria,Golden,Hind,Bea,gle", true},
       {"a decoy fragment past the twelfth is not dealt", "Mayflower",
        "May,flower,Santa,Maria,Endeavour,Beagle,Bounty,Victoria,Golden,Hind,Pinta,Nina,vour", true},
       {"the word is also on a tile whole", "Mayflower",
@@ -56,7 +67,7 @@ TEST(CutAnswers, FindsAnAnswerWhosePiecesAloneContinueAWord) {
   }
 }
 
-// A final file of `count` questions, the first `cut` of them with their answer alone cut.
+// A final file of `count` questions, the first `cut` of them with their answer cut among whole decoys.
 Lines Finals(int count, int cut) {
   Lines lines;
   for (int n = 1; n <= count; ++n) {

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "BankFixture.h"
+#include "Database/ShippedVersion.h"
 #include "DatabaseWriter.h"
 #include "Sqlite.h"
 
@@ -59,7 +60,7 @@ TEST(BankDatabase, TheGoodFolderGivesTheShippedRows) {
   ASSERT_TRUE(bank::WriteDatabase(LoadGood(folder), schemaFile, file, diagnostics)) << diagnostics[0].Text();
 
   EXPECT_EQ(Rows(file, "select * from Settings"),
-            (std::vector<std::string>{"1|0|2|1|1|pl|0|-|-|-|-|-|-|0"}));
+            (std::vector<std::string>{"1|0|" + std::to_string(ShippedVersion::current) + "|1|1|pl|0|-|-|-|-|-|-|0"}));
   EXPECT_EQ(Rows(file, "select * from Game"),
             (std::vector<std::string>{"1|1|0|0|0|0", "2|2|0|0|0|0", "3|3|0|0|0|0", "4|1|1|0|0|0", "5|2|1|0|0|0",
                                       "6|3|1|0|0|0", "7|1|2|0|0|0", "8|2|2|0|0|0", "9|3|2|0|0|0"}));
@@ -129,7 +130,7 @@ struct DriftCase {
 TEST(VerifyDatabase, RefusesAFileTheGameCannotRelyOn) {
   const DriftCase cases[] = {
       {"a second settings row", "INSERT INTO Settings (Id, Version) VALUES (2, 2)", "Settings: 2 rows"},
-      {"version 1", "UPDATE Settings SET Version = 1", "Version 1 would upgrade at every start"},
+      {"an older version", "UPDATE Settings SET Version = 1", "an older Version would upgrade at every start"},
       {"a profile set", "UPDATE Settings SET User_name = ''", "User_name is not '-'"},
       {"a day set", "UPDATE Settings SET Day = '01-01-2025'", "Day is not '-'"},
       {"sound off", "UPDATE Settings SET IsSound = 0", "IsSound is not on"},

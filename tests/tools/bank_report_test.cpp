@@ -37,7 +37,8 @@ TEST(BankReport, CountsLevelsGroupsTopicsFilesSharedAnswersCutAnswersAndNearDupl
             "  Osiem: 001-kategoria.txt:6 002-kategoria.txt:5 003-kategoria.txt:6\n"
             "  Struś: 001-kategoria.txt:22 002-kategoria.txt:21 003-kategoria.txt:22\n"
             "  Żółw: 001-kategoria.txt:14 002-kategoria.txt:13 003-kategoria.txt:14\n"
-            "finals whose answer alone is cut inside a word: 0 (at most 2 % of the finals)\n"
+            "finals whose answer is cut inside a word beside fewer than 2 decoy words cut the same way: 0 (at most 2 % "
+            "of the finals)\n"
             "near-duplicate facts (questions of different files sharing rare words):\n");
 }
 

@@ -67,7 +67,8 @@ void WriteReport(const Bank& bank, std::ostream& out) {
     out << "\n";
   }
   const Diagnostics cut = CutAloneFinals(bank);
-  out << "finals whose answer alone is cut inside a word: " << cut.size() << " (at most " << maxCutAlonePercent
+  out << "finals whose answer is cut inside a word beside fewer than " << minCutDecoyWords
+      << " decoy words cut the same way: " << cut.size() << " (at most " << maxCutAlonePercent
       << " % of the finals)\n";
   for (const Diagnostic& d : cut) out << "  " << Place(d.file, d.line) << "\n";
   out << "near-duplicate facts (questions of different files sharing rare words):\n";

@@ -3,6 +3,7 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -46,18 +47,29 @@ bool IsCutAlone(const FinalQuestion& question) {
   if (Composition(target, dealt, boundaries)) return false;
   const auto pieces = Composition(target, dealt);
   if (!pieces) return false;  // an unspellable answer is refused where the final is read
-  bool continuesLower = false;
-  bool continuesUpper = false;
+  // Letter cases by index: 0 not lower case, 1 lower case.
+  std::array<bool, 2> startsWord{};
+  std::array<bool, 2> continuesWord{};
   std::vector<bool> used(dealt.size(), false);
   std::size_t position = 0;
   for (const std::size_t t : *pieces) {
     used[t] = true;
-    if (!boundaries[position]) (StartsLowerCase(dealt[t]) ? continuesLower : continuesUpper) = true;
+    auto& cases = boundaries[position] ? startsWord : continuesWord;
+    cases[StartsLowerCase(dealt[t]) ? 1 : 0] = true;
     position += dealt[t].size();
   }
-  for (std::size_t t = 0; t < dealt.size(); ++t)
-    if (!used[t] && (StartsLowerCase(dealt[t]) ? continuesLower : continuesUpper)) return false;
-  return true;
+  std::array<bool, 2> telling{};
+  for (std::size_t k = 0; k < telling.size(); ++k) telling[k] = continuesWord[k] && !startsWord[k];
+  if (!telling[0] && !telling[1]) return false;  // its pieces look like the start of any word
+  const auto continues = [&](std::size_t t) { return !used[t] && telling[StartsLowerCase(dealt[t]) ? 1 : 0]; };
+  std::size_t decoyWords = 0;
+  for (std::size_t t = 0; t < dealt.size();) {
+    std::size_t next = t + 1;
+    while (next < dealt.size() && continues(next)) ++next;
+    if (!used[t] && !continues(t) && next > t + 1) ++decoyWords;
+    t = next;
+  }
+  return decoyWords < minCutDecoyWords;
 }
 
 Diagnostics CutAloneFinals(const Bank& bank) {
@@ -65,7 +77,8 @@ Diagnostics CutAloneFinals(const Bank& bank) {
   for (const FinalQuestion& q : bank.finals)
     if (IsCutAlone(q))
       found.push_back({q.file, q.line,
-                       "the answer alone is cut inside a word: no decoy tile continues a word like its pieces"});
+                       "the answer is cut inside a word beside fewer than " + std::to_string(minCutDecoyWords) +
+                           " decoy words cut the same way"});
   return found;
 }
 
@@ -73,7 +86,7 @@ void CheckCutAnswers(const Bank& bank, Diagnostics& diagnostics) {
   Diagnostics found = CutAloneFinals(bank);
   if (found.size() * 100 <= bank.finals.size() * maxCutAlonePercent) return;
   const std::string summary = std::to_string(found.size()) + " of " + std::to_string(bank.finals.size()) +
-                              " finals have their answer alone cut inside a word, at most " +
+                              " finals have their answer stand out cut, at most " +
                               std::to_string(maxCutAlonePercent) + " % may";
   for (Diagnostic& d : found) d.message += " (" + summary + ")";
   diagnostics.insert(diagnostics.end(), found.begin(), found.end());

@@ -1,8 +1,8 @@
 #pragma once
-// Finals whose answer alone is cut inside a word: the right answer is spelled only by cutting one
-// of its words into pieces, and no decoy tile is such a piece too, so the one tile that plainly
-// continues a word gives the answer away. A few are tolerated; past a share of the finals the
-// build fails.
+// Finals whose answer stands out cut: the right answer is spelled only by cutting one of its
+// words into pieces, and fewer than two decoy words of the dealt tiles are cut the same way, so
+// that joining the few pieces that plainly continue a word solves the final. A few are tolerated;
+// past a share of the finals the build fails.
 #include <cstddef>
 #include <vector>
 
@@ -11,15 +11,20 @@
 
 namespace bank {
 
-// At most this many finals in a hundred may have their answer alone cut inside a word.
+// At most this many finals in a hundred may have their answer stand out cut.
 inline constexpr std::size_t maxCutAlonePercent = 2;
 
-// A tile "continues a word" when it starts inside a word of the answer; a decoy counts as such a
-// fragment when its first letter has the letter case of a piece of the answer that continues a
-// word (lower case, mostly), since that is what the player tells pieces by.
+// A final whose answer is cut inside a word needs at least this many decoy words cut like it.
+inline constexpr std::size_t minCutDecoyWords = 2;
+
+// The player tells a piece that continues a word by its letter case: a piece of the answer that
+// continues a word (lower case, mostly) stands out when no piece that starts one of its words has
+// that case. A decoy word cut the same way is a dealt tile the answer does not use followed, in
+// the file's order, by one or more such tiles of that case: its pieces are written one after
+// another ("Endea,vour"). True when the answer stands out cut.
 bool IsCutAlone(const FinalQuestion& question);
 
-// The finals whose answer alone is cut, in bank order, each as "file:line: message".
+// The finals whose answer stands out cut, in bank order, each as "file:line: message".
 Diagnostics CutAloneFinals(const Bank& bank);
 
 // Reports every such final when there are more than the share allows.

@@ -97,7 +97,8 @@ void VerifySettings(Connection& db, Checker& check) {
     check.Expect(rows.Integer(0) == 1, "Settings: Id is not 1");
     check.Expect(rows.Integer(1) == 0, "Settings: Rodo is not 0");
     check.Expect(rows.Integer(2) == ShippedSettings::version, "Settings: wrong Version");
-    check.Expect(rows.Integer(2) != 1, "Settings: Version 1 would upgrade at every start");
+    check.Expect(rows.Integer(2) >= ShippedVersion::current,
+                 "Settings: an older Version would upgrade at every start");
     check.Expect(rows.Integer(3) == ShippedSettings::questionsVersion, "Settings: wrong QVersion");
     check.Expect(rows.Integer(4) == ShippedSettings::sound, "Settings: IsSound is not on");
     check.Expect(rows.Text(5) == ShippedSettings::language, "Settings: wrong Lang");

@@ -3,15 +3,17 @@
 // game relies on.
 #include <filesystem>
 
+#include "Database/ShippedVersion.h"
 #include "Diagnostic.h"
 #include "Records.h"
 
 namespace bank {
 
-// The settings row of a fresh install. Its Version must not be 1: a working copy of version 1
-// is carried into the shipped file at start, and the shipped file must not ask for that again.
+// The settings row of a fresh install. Its Version is the game's ShippedVersion: a working copy
+// of a lower Version is carried into the shipped file at start, and the shipped file must not ask
+// for that again.
 struct ShippedSettings {
-  static constexpr int version = 2;
+  static constexpr int version = ShippedVersion::current;
   static constexpr int questionsVersion = 1;
   static constexpr const char* language = "pl";
   static constexpr int sound = 1;

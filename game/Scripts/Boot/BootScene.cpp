@@ -54,7 +54,7 @@ void BootScene::OnCreate() {
 }
 
 void BootScene::UpdateDatabase() {
-  if (DBGetVersion() != 1) return;
+  if (!DatabaseUpgrade::IsDue(DBGetVersion())) return;
   DatabaseUpgrade::Run(dbManager);
 }
 
