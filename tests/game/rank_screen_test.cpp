@@ -262,6 +262,7 @@ TEST_F(RankScreen, AServiceThatCannotBeReachedIsSaidInALine) {
   OpenRanking();
   EXPECT_TRUE(Visible("connectionError"));
   EXPECT_EQ(Text("connectionErrorText"), "BRAK POŁĄCZENIA Z SERWEREM");
+  EXPECT_EQ(Get("connectionError")["y"], -104) << "in the middle of the empty box";
   EXPECT_TRUE(Names().empty());
   Press("tabs[1]");
   AwaitReplies();
@@ -305,6 +306,7 @@ TEST_F(RankScreen, AFailedFetchHidesTheLoaderAndChangesNothingElse) {
     EXPECT_TRUE(Visible("scrollView"));
     EXPECT_FALSE(Visible("error"));
     EXPECT_TRUE(Visible("connectionError"));
+    EXPECT_EQ(Get("connectionError")["y"], -540) << "under the rows";
     EXPECT_EQ(TabPictures(), (std::vector<std::string>{kOff, kOff, kOn})) << "the pressed tab stays marked";
 
     Stop();

@@ -168,9 +168,25 @@ write("game/loader", svg(64, 64,
 
 cloud_puffs = [(130, 170, 110), (250, 110, 120), (400, 105, 125), (520, 165, 105), (320, 200, 130),
                (180, 230, 90), (470, 235, 90)]
+CLOUD_W, CLOUD_H, CLOUD_SHADOW, CLOUD_MARGIN = 640, 330, 6, 4
+
+
+def fitted(puffs):
+    """The puffs scaled and moved to lie whole inside the picture, their shadow too: a puff that
+    reached past an edge was cut flat there."""
+    left, right = min(x - r for x, y, r in puffs), max(x + r for x, y, r in puffs)
+    top, bottom = min(y - r for x, y, r in puffs), max(y + r + CLOUD_SHADOW for x, y, r in puffs)
+    scale = min((CLOUD_W - 2 * CLOUD_MARGIN) / (right - left), (CLOUD_H - 2 * CLOUD_MARGIN) / (bottom - top))
+    dx = (CLOUD_W - (right - left) * scale) / 2
+    dy = (CLOUD_H - (bottom - top) * scale) / 2
+    return [(round(dx + (x - left) * scale, 1), round(dy + (y - top) * scale, 1), round(r * scale, 1))
+            for x, y, r in puffs]
+
+
+cloud_puffs = fitted(cloud_puffs)
 cloud = "".join(circle(x, y + 6, r, "#6c74d9", 'fill-opacity="0.35"') for x, y, r in cloud_puffs)
 cloud += "".join(circle(x, y, r, "url(#c)") for x, y, r in cloud_puffs)
-write("game/start_cloud", svg(640, 330, cloud, linear("c", [(0, "#ffffff", 1), (1, "#dfe4ff", 1)])))
+write("game/start_cloud", svg(CLOUD_W, CLOUD_H, cloud, linear("c", [(0, "#ffffff", 1), (1, "#dfe4ff", 1)])))
 write("game/cloud", svg(600, 130,
       rect(0, 4, 600, 108, 40, "#6c74d9", 'fill-opacity="0.35"') +
       path("M280,108 L300,130 L322,108 Z", "#eef0ff") +

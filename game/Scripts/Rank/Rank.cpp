@@ -38,6 +38,9 @@ const std::string kOwnRow = "rank/row_own";
 // Stands in for an avatar that the entry does not name as the app knows them.
 const std::string kUnknownAvatar = "rank/player_guest";
 constexpr double kLoaderFade = 0.1;
+// The line about the service: in the middle of an empty box, under what the box shows.
+constexpr float kLineOverEmptyBox = -104;
+constexpr float kLineUnderRows = -540;
 
 std::string RowName(std::size_t index, const std::string& username) {
   return platform::ToUpper(std::to_string(index + 1) + ".   " + username);
@@ -111,8 +114,13 @@ engine::Task Rank::GetRank(std::string t) {
 void Rank::ShowReply(const platform::HttpResult& result) {
   const auto j = result.outcome == platform::HttpOutcome::Success ? platform::ServiceReply::Parse(result.body)
                                                                    : std::nullopt;
-  connectionError->SetActive(!j);
-  if (!j) return;
+  if (!j) {
+    const bool boxEmpty = !error->IsActive() && (!scrollView->IsActive() || contentPanel->RowCount() == 0);
+    connectionError->SetY(boxEmpty ? kLineOverEmptyBox : kLineUnderRows);
+    connectionError->SetActive(true);
+    return;
+  }
+  connectionError->SetActive(false);
   if (j->Msg() == "error_no_score") {
     error->SetActive(true);
     scrollView->SetActive(false);
