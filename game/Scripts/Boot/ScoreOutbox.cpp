@@ -47,11 +47,8 @@ ScoreOutbox::SubmissionId ScoreOutbox::Submit(const platform::FormFields& form) 
     platform::LogError("a won game cannot be written to the database; it waits for the score service until the app ends");
     unkept.push_back(form);
   }
-  // Behind one that waits for a later attempt, it waits as well.
-  const bool behindWaiting = std::any_of(submissions.begin(), submissions.end(),
-                                         [](const Tracked& t) { return t.state == SubmissionState::Waiting; });
-  submissions.push_back({OutboxTable::FormText(form), behindWaiting && !transfer ? SubmissionState::Waiting
-                                                                                   : SubmissionState::Sending});
+  // Sending until an attempt ends: a new game tries the ones before it again at once.
+  submissions.push_back({OutboxTable::FormText(form), SubmissionState::Sending});
   SendPending();
   return static_cast<SubmissionId>(submissions.size());
 }

@@ -22,9 +22,9 @@ namespace engine {
 class App;
 }
 
-// What became of one submission of this run: no answer yet to its first attempt, kept for a
-// later attempt (no answer, 5xx, 429; also when it waits behind one that failed), taken by the
-// service (`msg` "ok"), or refused by it (any other `msg`; the log says which).
+// What became of one submission of this run: no attempt ended yet, kept for a later attempt (no
+// answer, 5xx, 429: the whole outbox waits, so also one behind it), taken by the service
+// (`msg` "ok"), or refused by it (any other `msg`; the log says which).
 enum class SubmissionState { Sending, Waiting, Saved, Refused };
 
 class ScoreOutbox {
