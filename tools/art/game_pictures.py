@@ -168,22 +168,23 @@ write("game/loader", svg(64, 64,
 
 cloud_puffs = [(130, 170, 110), (250, 110, 120), (400, 105, 125), (520, 165, 105), (320, 200, 130),
                (180, 230, 90), (470, 235, 90)]
-CLOUD_W, CLOUD_H, CLOUD_SHADOW, CLOUD_MARGIN = 640, 330, 6, 4
+CLOUD_W, CLOUD_SHADOW, CLOUD_MARGIN = 640, 6, 4
 
 
 def fitted(puffs):
-    """The puffs scaled and moved to lie whole inside the picture, their shadow too: a puff that
-    reached past an edge was cut flat there."""
+    """The puffs moved (and, were they wider than the picture, scaled) to lie whole inside it,
+    their shadow too, and the picture's height that holds them: a puff that reached past an
+    edge was cut flat there. The game's layout gives the cloud this height."""
     left, right = min(x - r for x, y, r in puffs), max(x + r for x, y, r in puffs)
     top, bottom = min(y - r for x, y, r in puffs), max(y + r + CLOUD_SHADOW for x, y, r in puffs)
-    scale = min((CLOUD_W - 2 * CLOUD_MARGIN) / (right - left), (CLOUD_H - 2 * CLOUD_MARGIN) / (bottom - top))
+    scale = min(1, (CLOUD_W - 2 * CLOUD_MARGIN) / (right - left))
     dx = (CLOUD_W - (right - left) * scale) / 2
-    dy = (CLOUD_H - (bottom - top) * scale) / 2
-    return [(round(dx + (x - left) * scale, 1), round(dy + (y - top) * scale, 1), round(r * scale, 1))
-            for x, y, r in puffs]
+    height = round((bottom - top) * scale + 2 * CLOUD_MARGIN)
+    return [(round(dx + (x - left) * scale, 1), round(CLOUD_MARGIN + (y - top) * scale, 1), round(r * scale, 1))
+            for x, y, r in puffs], height
 
 
-cloud_puffs = fitted(cloud_puffs)
+cloud_puffs, CLOUD_H = fitted(cloud_puffs)
 cloud = "".join(circle(x, y + 6, r, "#6c74d9", 'fill-opacity="0.35"') for x, y, r in cloud_puffs)
 cloud += "".join(circle(x, y, r, "url(#c)") for x, y, r in cloud_puffs)
 write("game/start_cloud", svg(CLOUD_W, CLOUD_H, cloud, linear("c", [(0, "#ffffff", 1), (1, "#dfe4ff", 1)])))
