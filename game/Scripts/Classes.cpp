@@ -30,6 +30,7 @@ void RegisterGameClasses(engine::Registry& registry) {
   registry.Add<ButtonSettings>("ButtonSettings");
   registry.Add<ButtonBack>("ButtonBack");
   registry.Add<ButtonDeleteUser>("ButtonDeleteUser");
+  registry.Add<ButtonKeepUser>("ButtonKeepUser");
   registry.Add<ButtonRODO>("ButtonRODO");
   registry.Add<ButtonPrivacy>("ButtonPrivacy");
   registry.Add<RODOPrivacy>("RODOPrivacy");

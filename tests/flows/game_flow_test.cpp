@@ -7,7 +7,8 @@
 //                     the final to the win (recorded and submitted) or to the game-over panel
 //   test switches     the answers' order, the game that opens in the final round
 //   leaving           play again and back to the menu, through the loader scene
-//   score service     a won game accepted and ranked by the project's own service
+//   score service     a won game accepted and ranked by the project's own service, and the
+//                     win panel saying so
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -395,6 +396,10 @@ TEST_F(GameFlow, AWonGameIsAcceptedByTheScoreServiceAndRanked) {
   ASSERT_EQ(reply["scores"].size(), 1u) << reply.dump() << "\n" << real.Lines().back();
   EXPECT_EQ(reply["scores"][0]["username"], "ala");
   EXPECT_EQ(reply["scores"][0]["score"], user);
+  // The win panel says where the score went.
+  TickClosingAds(9.5);
+  ASSERT_TRUE(Visible("canvasWin"));
+  EXPECT_EQ(Text("winSubmission"), "WYNIK ZAPISANY W RANKINGU");
 }
 #endif
 

@@ -240,6 +240,7 @@ TEST_F(Story, ANewPlayerRegistersWinsIsRankedSwitchesMusicDeletesTheProfileAndRe
 
   // The profile deleted: the panel closes, the total is 0, the card is gone from the panel.
   ASSERT_EQ(Press("delete"), "delete");
+  ASSERT_EQ(Press("ButtonDeleteUser"), "ButtonDeleteUser");
   EXPECT_FALSE(Visible("panelSettings"));
   Tick(1.1);
   EXPECT_EQ(Text("textTodayScore"), "0");

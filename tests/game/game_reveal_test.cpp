@@ -67,6 +67,7 @@ TEST_F(GameReveal, EveryEventComesAtItsMomentAfterTheEndPress) {
   EXPECT_EQ(Picture("lightQuestion[1]"), "game/light_red");
   EXPECT_EQ(Text("textScore[1]"), "0");
   EXPECT_FALSE(Visible("canvasQuestion"));
+  EXPECT_TRUE(Visible("startCloud"));
   EXPECT_EQ(TotalScore(), totalBefore);
 
   At(4.05);  // the user's question; the game decided and recorded at once
@@ -83,6 +84,9 @@ TEST_F(GameReveal, EveryEventComesAtItsMomentAfterTheEndPress) {
   EXPECT_EQ(TotalScore(), totalBefore + 1500);
   At(4.35);
   EXPECT_FALSE(Visible("canvasGrzybek"));
+  // The cloud, taller than the question panel, is gone from under it.
+  EXPECT_FALSE(Visible("startCloud"));
+  EXPECT_FALSE(Visible("textStart"));
 
   At(5.95);
   EXPECT_FLOAT_EQ(Alpha("canvasFinalUserAnswer"), 0);

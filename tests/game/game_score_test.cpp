@@ -5,14 +5,16 @@
 //
 //   the form       fields, order, encoding, s and e, the signature; a negative score, a check
 //                  value that wraps, the same second, another multiplier
-//   failures       refused, unreachable, never answered, not text: the screen as with a reply,
-//                  the game kept in the outbox unless the service decided about it
+//   failures       refused, unreachable, never answered, not text: the screen as with a reply
+//                  but for the win panel's line (saved, waiting, or nothing), the game kept in
+//                  the outbox unless the service decided about it, a refusal's reason logged
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "FinalRoundTesting.h"
+#include "LogCapture.h"
 #include "SubmissionTesting.h"
 
 namespace game_testing {
@@ -34,6 +36,12 @@ class GameScore : public FinalRoundTest {
     Compose("Adam Mickiewicz");
     EndPress();
     Tick(4.05);
+  }
+
+  // The element's text left out of a dump of the screen.
+  static void ForgetText(Json& element, const std::string& id) {
+    if (element.value("id", "") == id) element.erase("text");
+    for (Json& child : element["children"]) ForgetText(child, id);
   }
 
   // The one submission received: its path, type and fields, signed as the test computes it.
@@ -104,26 +112,29 @@ TEST_F(GameScore, TheSignatureFollowsTheNumbersAtTheirEdges) {
 // failures
 
 // Whatever becomes of the request, the result panel comes, the total has risen once, and the
-// screen shows exactly what it shows when the service replies. The outbox keeps the game until
-// the service has decided about it: a reply with a `msg`, whatever it says, ends it.
+// screen shows exactly what it shows when the service replies, but for the panel's line about
+// the submission. The outbox keeps the game until the service has decided about it: a reply
+// with a `msg`, whatever it says, ends it.
 TEST_F(GameScore, AFailedOrUnansweredSubmissionChangesNothingOnTheScreenAndIsKept) {
   struct Case {
     const char* name;
     LoopbackServer::Reply reply;
     bool kept;
+    std::string line;  // the win panel's line about the submission
     bool unreachable = false;
   };
+  const std::string saved = "WYNIK ZAPISANY W RANKINGU", waiting = "WYNIK CZEKA NA WYSŁANIE";
   const Case cases[] = {
-      {"accepted", {.body = R"({"msg": "ok"})"}, false},
-      {"refused by the service", {.body = R"({"msg": "bad_signature"})"}, false},
-      {"refused as a bad request", {.status = 400, .body = R"({"msg": "bad_request", "field": "id"})"}, false},
-      {"refused with an error status", {.status = 500, .body = "błąd"}, true},
-      {"an error status with a message", {.status = 503, .body = R"({"msg": "unavailable"})"}, true},
-      {"too many requests", {.status = 429, .body = R"({"msg": "too_many_requests"})"}, true},
-      {"a reply without a message", {.body = R"({"status": "ok"})"}, true},
-      {"a reply that is not text", {.body = std::string("\xff\xfe\x00", 3)}, true},
-      {"never answered", {.body = "", .never = true}, true},
-      {"nobody listening", {.body = ""}, true, true},
+      {"accepted", {.body = R"({"msg": "ok"})"}, false, saved},
+      {"refused by the service", {.body = R"({"msg": "bad_signature"})"}, false, ""},
+      {"refused as a bad request", {.status = 400, .body = R"({"msg": "bad_request", "field": "id"})"}, false, ""},
+      {"refused with an error status", {.status = 500, .body = "błąd"}, true, waiting},
+      {"an error status with a message", {.status = 503, .body = R"({"msg": "unavailable"})"}, true, waiting},
+      {"too many requests", {.status = 429, .body = R"({"msg": "too_many_requests"})"}, true, waiting},
+      {"a reply without a message", {.body = R"({"status": "ok"})"}, true, waiting},
+      {"a reply that is not text", {.body = std::string("\xff\xfe\x00", 3)}, true, waiting},
+      {"never answered", {.body = "", .never = true}, true, ""},  // no answer yet: nothing to tell
+      {"nobody listening", {.body = ""}, true, waiting, true},
   };
   Json reference;
   for (const Case& c : cases) {
@@ -131,6 +142,7 @@ TEST_F(GameScore, AFailedOrUnansweredSubmissionChangesNothingOnTheScreenAndIsKep
     serviceReply = c.reply;
     if (c.unreachable) Config::SetServiceBaseAddress("https://127.0.0.1:" + std::to_string(LoopbackServer::ClosedPort()));
     const int totalBefore = TotalScore();
+    const LogCapture log;
     WinFinal();
     if (!c.unreachable) AwaitSubmissions(1);
     if (!c.reply.never) {
@@ -139,11 +151,16 @@ TEST_F(GameScore, AFailedOrUnansweredSubmissionChangesNothingOnTheScreenAndIsKep
     Tick(10.0);
     EXPECT_TRUE(Visible("canvasWin"));
     EXPECT_EQ(TotalScore(), totalBefore + 1500);
-    const Json screen = Do({{"dump", true}})["element"];
+    EXPECT_EQ(Text("winSubmission"), c.line);
+    Json screen = Do({{"dump", true}})["element"];
+    ForgetText(screen, "winSubmission");
     if (reference.is_null()) reference = screen;
     EXPECT_EQ(screen, reference);
     EXPECT_LE(service.Requests(), 1);
     EXPECT_EQ(Waiting(), c.kept ? 1 : 0);
+    const bool refused = !c.kept;
+    if (refused && c.line.empty())
+      EXPECT_PRED_FORMAT2(testing::IsSubstring, "the score service refused a won game: bad_", log.Errors());
     Execute("DELETE FROM Outbox");
     service.Clear();
   }

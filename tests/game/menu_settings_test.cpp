@@ -4,7 +4,9 @@
 //
 //   panel     open (fade from its alpha), back (alpha 0), privacy (alpha kept), privacy panel
 //   card      no profile, a profile, read afresh at each opening
-//   delete    the row reset, the panel closed, the top three fetched again, today's total 0
+//   delete    asked first: NIE keeps the profile and the panel, TAK resets the row, closes the
+//             panel, fetches the top three again, today's total 0; a question left open when
+//             the panel closed is gone at the next opening
 //   music     off stops at once and stores 0, on plays the held clip and stores 1, the next menu
 //   test      each change flips its switch, twice leaves it as it was; each toggle shows its
 //             switch when the menu opens
@@ -84,12 +86,47 @@ TEST_F(SettingsPanelTest, TheCardShowsTheLoginNameAndAvatarReadAtEachOpening) {
   EXPECT_EQ(Picture("avatar"), "player/avatar/player_k_2");
 }
 
+// One tap on the delete button only asks: the profile and the day's total would go with no way
+// back.
+TEST_F(SettingsPanelTest, DeletingTheProfileAsksFirstAndNoKeepsEverything) {
+  ServeTop({TopReply(R"({"username": "Ola", "score": 770, "gender": "k", "avatar": "5"})")});
+  OpenMenu(WithProfile("Ola", 4321), menu_testing::kChristmasEve, engine::PlatformId::Android);
+  AwaitTopScores();
+  Tick(3.0);  // the day's total has counted up
+  const std::string today = Text("textTodayScore");
+  OpenSettings();
+  EXPECT_FALSE(Visible("panelDeleteUser"));
+  EXPECT_EQ(Press("delete"), "delete");
+  EXPECT_TRUE(Visible("panelDeleteUser"));
+  EXPECT_EQ(Row().User_username, "Ola") << "nothing is deleted before the answer";
+  // The question covers the panel: a press beside its buttons reaches nothing beneath.
+  EXPECT_NE(Press("ButtonBack"), "ButtonBack");
+  EXPECT_EQ(Press("ButtonKeepUser"), "ButtonKeepUser");
+  EXPECT_FALSE(Visible("panelDeleteUser"));
+  EXPECT_TRUE(Visible("panelSettings"));
+  const Settings row = Row();
+  EXPECT_EQ(row.User_username, "Ola");
+  EXPECT_EQ(row.Total_score, 4321);
+  EXPECT_EQ(Text("textTodayScore"), today);
+  EXPECT_EQ(server->Received().size(), 1u) << "the top three is not fetched again";
+
+  // Left open when the panel closes, the question is gone when the panel opens again.
+  Press("delete");
+  Do({{"key", "back"}});
+  Tick(0.05);
+  ASSERT_FALSE(Visible("panelSettings"));
+  OpenSettings();
+  EXPECT_FALSE(Visible("panelDeleteUser"));
+  EXPECT_TRUE(Visible("delete"));
+}
+
 TEST_F(SettingsPanelTest, DeletingTheProfileResetsTheRowClosesThePanelAndFetchesTheTopThree) {
   ServeTop({TopReply(R"({"username": "Ola", "score": 770, "gender": "k", "avatar": "5"})")});
   OpenMenu(WithProfile("Ola", 4321));
   AwaitTopScores();
   OpenSettings();
   EXPECT_EQ(Press("delete"), "delete");
+  EXPECT_EQ(Press("ButtonDeleteUser"), "ButtonDeleteUser");
   const Settings row = Row();
   for (const std::string& column : {row.User_name, row.User_username, row.User_avatar, row.User_gender, row.User_id})
     EXPECT_EQ(column, "-");

@@ -200,6 +200,7 @@ TEST_F(TopScoresTest, TheDeleteProfileFetchRefillsThePlacesInPlace) {
   AwaitTopScores();
   Press("ButtonSettings");
   Press("delete");
+  Press("ButtonDeleteUser");
   AwaitTopScores();
   EXPECT_EQ(server->Received().size(), 2u);
   EXPECT_EQ(Alpha("canvasTopScores"), 1);
@@ -212,6 +213,7 @@ TEST_F(TopScoresTest, AFailedLaterFetchKeepsWhatThePlacesShowed) {
   AwaitTopScores();
   Press("ButtonSettings");
   Press("delete");
+  Press("ButtonDeleteUser");
   AwaitTopScores();
   EXPECT_EQ(server->Received().size(), 2u);
   EXPECT_EQ(Alpha("canvasTopScores"), 1);
@@ -224,6 +226,7 @@ TEST_F(TopScoresTest, ASecondFetchAnswersWhileTheFirstStillWaits) {
   AwaitTopRequests(1);
   Press("ButtonSettings");
   Press("delete");
+  Press("ButtonDeleteUser");
   AwaitTopRequests(2);
   for (int pass = 0; pass < 100 && Text("playerName[1]").empty(); ++pass) {
     app->Web().Wait(100);

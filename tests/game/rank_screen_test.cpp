@@ -6,17 +6,24 @@
 //                an odd entry read key by key among entries shown as sent
 //   tabs         the pressed tab marked and its period fetched, again when already chosen
 //   no scores    the error label over a hidden list; an empty list without it
-//   failures     each hides the loader and leaves rows, label and tabs as they were
+//   own row      the profile's row marked (its plate, "TY"), no other; none without a profile;
+//                a long name kept whole in the row
+//   failures     each hides the loader, leaves rows, label and tabs as they were and says that
+//                the service was not reached; the next usable reply takes the line away
 //   concurrency  the reply that arrives last decides, and the first hides the loader; a
 //                loader shown again while it fades out stays
 //   leaving      the back button and the Back key; a reply after leaving finds nobody
 //   controller   Instance: the live one, never one of a screen that is gone
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "LogCapture.h"
+#include "SettingsDatabase.h"
+#include "ShippedSettings.h"
 #include "SideScreenTesting.h"
 #include "platform/Json.h"
 #include "platform/ServiceReply.h"
@@ -47,6 +54,28 @@ class RankScreen : public side_screens::SideScreenTest {
     std::vector<std::string> names;
     for (const RankRow& row : RankRows()) names.push_back(row.name);
     return names;
+  }
+  // The rows' plates, and whether each carries the "TY" tag.
+  std::vector<std::pair<std::string, bool>> RowMarks() {
+    std::vector<std::pair<std::string, bool>> marks;
+    const Json list = Get("contentPanel");
+    for (const Json& row : list["children"]) {
+      bool you = false;
+      for (const Json& part : row["children"])
+        if (part["id"] == "you") you = part["visible"].get<bool>();
+      marks.emplace_back(row["picture"].get<std::string>(), you);
+    }
+    return marks;
+  }
+  // The settings row holds a profile with that login name.
+  void WithLogin(const std::string& login) {
+    Settings row = ShippedSettings();
+    row.User_name = "Ktoś";
+    row.User_username = login;
+    row.User_gender = "k";
+    row.User_avatar = "2";
+    row.User_id = "1700000000123";
+    settingsdb::WriteDatabase(DataFiles::WorkingDatabase(), row);
   }
   std::vector<std::string> TabPictures() { return {Picture("tabs[0]"), Picture("tabs[1]"), Picture("tabs[2]")}; }
   std::vector<std::string> RankingPaths() {
@@ -183,7 +212,63 @@ TEST_F(RankScreen, NoScoresShowsTheErrorOverTheHiddenListAndAnEmptyListHidesIt) 
   EXPECT_TRUE(RankRows().empty());
 }
 
+// --- own row ----------------------------------------------------------------------------------
+
+TEST_F(RankScreen, TheProfilesOwnRowIsMarkedAndNoOther) {
+  const std::string row = "rank/row", own = "rank/row_own";
+  struct Case {
+    const char* name;
+    std::optional<std::string> login;
+    std::vector<std::pair<std::string, bool>> marks;
+  };
+  const Case cases[] = {
+      {"in the list", "Ola", {{row, false}, {own, true}, {row, false}}},
+      // Names are compared as the service keeps them: another case is another player.
+      {"not in the list", "Zenek", {{row, false}, {row, false}, {row, false}}},
+      {"no profile", std::nullopt, {{row, false}, {row, false}, {row, false}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.login) WithLogin(*c.login);
+    else settingsdb::WriteDatabase(DataFiles::WorkingDatabase(), ShippedSettings());
+    service.AnswerRanking("d", Ranking({Entry("ala", 300), Entry("Ola", 200), Entry("OLA", 100)}));
+    service.AnswerRanking("w", Ranking({Entry("Ola", 900), Entry("bartek", 200)}));
+    OpenRanking();
+    EXPECT_EQ(RowMarks(), c.marks);
+    // The rows of the next period are marked afresh.
+    Press("tabs[1]");
+    AwaitReplies();
+    EXPECT_EQ(RowMarks()[0].first, c.login == "Ola" ? own : row);
+    EXPECT_EQ(RowMarks()[1], std::make_pair(row, false));
+    Stop();
+  }
+}
+
+// A name of any length stays whole in the row; the label cuts it on screen, on one line.
+TEST_F(RankScreen, ALongNameIsKeptWholeInItsRow) {
+  const std::string name = "bardzo długa nazwa gracza, która nie mieści się w wierszu";
+  service.AnswerRanking("d", Ranking({Entry(name, 300)}));
+  OpenRanking();
+  EXPECT_EQ(Names(), std::vector<std::string>{"1.   BARDZO DŁUGA NAZWA GRACZA, KTÓRA NIE MIEŚCI SIĘ W WIERSZU"});
+}
+
 // --- failures ---------------------------------------------------------------------------------
+
+// The first list never came: the screen says so instead of showing an empty box, and a later
+// usable reply takes the line away.
+TEST_F(RankScreen, AServiceThatCannotBeReachedIsSaidInALine) {
+  service.AnswerRanking("d", {500, ""});
+  service.AnswerRanking("w", Ranking({Entry("ala", 300)}));
+  OpenRanking();
+  EXPECT_TRUE(Visible("connectionError"));
+  EXPECT_EQ(Text("connectionErrorText"), "BRAK POŁĄCZENIA Z SERWEREM");
+  EXPECT_EQ(Get("connectionError")["y"], -104) << "in the middle of the empty box";
+  EXPECT_TRUE(Names().empty());
+  Press("tabs[1]");
+  AwaitReplies();
+  EXPECT_FALSE(Visible("connectionError"));
+  EXPECT_EQ(Names(), std::vector<std::string>{"1.   ALA"});
+}
 
 TEST_F(RankScreen, AFailedFetchHidesTheLoaderAndChangesNothingElse) {
   std::vector<Json> tooMany(platform::ServiceReply::maxEntries + 1, Entry("ktoś", 1));
@@ -210,6 +295,7 @@ TEST_F(RankScreen, AFailedFetchHidesTheLoaderAndChangesNothingElse) {
     service.AnswerRanking("d", Ranking({Entry("ala", 300), Entry("bartek", 200)}));
     service.AnswerRanking("m", failure.reply);
     OpenRanking(engine::PlatformId::Desktop, quick);
+    EXPECT_FALSE(Visible("connectionError"));
     if (failure.noService) Config::SetServiceBaseAddress("http://127.0.0.1:" + std::to_string(LoopbackServer::ClosedPort()));
 
     ASSERT_EQ(Press("tabs[2]"), "tabs[2]");
@@ -219,6 +305,8 @@ TEST_F(RankScreen, AFailedFetchHidesTheLoaderAndChangesNothingElse) {
     EXPECT_EQ(Names(), (std::vector<std::string>{"1.   ALA", "2.   BARTEK"}));
     EXPECT_TRUE(Visible("scrollView"));
     EXPECT_FALSE(Visible("error"));
+    EXPECT_TRUE(Visible("connectionError"));
+    EXPECT_EQ(Get("connectionError")["y"], -540) << "under the rows";
     EXPECT_EQ(TabPictures(), (std::vector<std::string>{kOff, kOff, kOn})) << "the pressed tab stays marked";
 
     Stop();

@@ -4,7 +4,8 @@
 // app's clock; a transfer that outlives the game screen; twenty waiting games sent one at a
 // time, oldest first; and the table carried through the database upgrade.
 //
-//   unreachable    kept, then sent once in the same form; at once when the menu opens
+//   unreachable    kept, then sent once in the same form, the win panel's line from waiting
+//                  to saved; at once when the menu opens
 //   pauses         attempts at 0, 120, 360, 840 s... while the service fails
 //   leaving        a slow reply after the game screen has gone
 //   draining       twenty kept games, one transfer at a time, in order; a game the database
@@ -87,10 +88,13 @@ TEST_F(ScoreOutboxTest, AWinKeptWhileTheServiceCannotBeReachedIsSentOnceInItsOwn
   Reachable();
   Pass(ScoreOutbox::firstPause - 2);
   EXPECT_EQ(service.Requests(), 0);
+  ASSERT_TRUE(Visible("canvasWin"));
+  EXPECT_EQ(Text("winSubmission"), "WYNIK CZEKA NA WYSŁANIE");
   Pass(3);
   ASSERT_EQ(service.Requests(), 1);
   EXPECT_EQ(DecodeForm(Submissions().at(0).body), built);
   EXPECT_EQ(Waiting(), 0);
+  EXPECT_EQ(Text("winSubmission"), "WYNIK ZAPISANY W RANKINGU") << "the panel follows the later attempt";
   Pass(2 * ScoreOutbox::longestPause);
   EXPECT_EQ(service.Requests(), 1) << "answered, it is never sent again";
 }

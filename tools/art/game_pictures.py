@@ -168,9 +168,26 @@ write("game/loader", svg(64, 64,
 
 cloud_puffs = [(130, 170, 110), (250, 110, 120), (400, 105, 125), (520, 165, 105), (320, 200, 130),
                (180, 230, 90), (470, 235, 90)]
+CLOUD_W, CLOUD_SHADOW, CLOUD_MARGIN = 640, 6, 4
+
+
+def fitted(puffs):
+    """The puffs moved (and, were they wider than the picture, scaled) to lie whole inside it,
+    their shadow too, and the picture's height that holds them: a puff that reached past an
+    edge was cut flat there. The game's layout gives the cloud this height."""
+    left, right = min(x - r for x, y, r in puffs), max(x + r for x, y, r in puffs)
+    top, bottom = min(y - r for x, y, r in puffs), max(y + r + CLOUD_SHADOW for x, y, r in puffs)
+    scale = min(1, (CLOUD_W - 2 * CLOUD_MARGIN) / (right - left))
+    dx = (CLOUD_W - (right - left) * scale) / 2
+    height = round((bottom - top) * scale + 2 * CLOUD_MARGIN)
+    return [(round(dx + (x - left) * scale, 1), round(CLOUD_MARGIN + (y - top) * scale, 1), round(r * scale, 1))
+            for x, y, r in puffs], height
+
+
+cloud_puffs, CLOUD_H = fitted(cloud_puffs)
 cloud = "".join(circle(x, y + 6, r, "#6c74d9", 'fill-opacity="0.35"') for x, y, r in cloud_puffs)
 cloud += "".join(circle(x, y, r, "url(#c)") for x, y, r in cloud_puffs)
-write("game/start_cloud", svg(640, 330, cloud, linear("c", [(0, "#ffffff", 1), (1, "#dfe4ff", 1)])))
+write("game/start_cloud", svg(CLOUD_W, CLOUD_H, cloud, linear("c", [(0, "#ffffff", 1), (1, "#dfe4ff", 1)])))
 write("game/cloud", svg(600, 130,
       rect(0, 4, 600, 108, 40, "#6c74d9", 'fill-opacity="0.35"') +
       path("M280,108 L300,130 L322,108 Z", "#eef0ff") +
@@ -312,16 +329,64 @@ BACK = ["#3d5bff", "#9b3dd6", "#1fa37a", "#e0622a", "#c2185b"]
 SHIRT = ["#ffd34d", "#4fc3f7", "#ef5350", "#81c784", "#ffffff"]
 # the game's seats, the profile screen's choice, the ranking's rows
 AVATAR_FOLDERS = ["game/player", "player/avatar", "rank"]
+FRAME_CX, FRAME_CY, FRAME_R = 52, 52, 48.5  # the inside of the gold frame
+
+
+def path_points(d, steps=48):
+    """The outline of a path of absolute M, L, C and Z commands, as points along it."""
+    words = d.replace(",", " ").replace("M", " M ").replace("L", " L ").replace("C", " C ").replace("Z", " Z ").split()
+    points, i = [], 0
+    while i < len(words):
+        command = words[i]
+        if command == "Z":
+            points.append(points[0])
+            i += 1
+        elif command == "M":
+            points.append((float(words[i + 1]), float(words[i + 2])))
+            i += 3
+        elif command == "L":
+            (x0, y0), x1, y1 = points[-1], float(words[i + 1]), float(words[i + 2])
+            points += [(x0 + (x1 - x0) * k / steps, y0 + (y1 - y0) * k / steps) for k in range(1, steps + 1)]
+            i += 3
+        elif command == "C":
+            p0 = points[-1]
+            p1, p2, p3 = [(float(words[i + j]), float(words[i + j + 1])) for j in (1, 3, 5)]
+            for k in range(1, steps + 1):
+                t = k / steps
+                a, b, c, e = (1 - t) ** 3, 3 * t * (1 - t) ** 2, 3 * t * t * (1 - t), t ** 3
+                points.append((a * p0[0] + b * p1[0] + c * p2[0] + e * p3[0], a * p0[1] + b * p1[1] + c * p2[1] + e * p3[1]))
+            i += 7
+        else:
+            raise ValueError("unknown path command " + command)
+    return points
+
+
+def framed(d, fill):
+    """The part of a path inside the avatar's round frame: points outside are moved onto the
+    circle along their ray from its centre (the renderer has no clip paths), so that a body never
+    reaches past the frame."""
+    out = []
+    for x, y in path_points(d):
+        dx, dy = x - FRAME_CX, y - FRAME_CY
+        distance = math.hypot(dx, dy)
+        if distance > FRAME_R:
+            x, y = FRAME_CX + dx * FRAME_R / distance, FRAME_CY + dy * FRAME_R / distance
+        out.append(f"{x:.2f},{y:.2f}")
+    return path("M" + " L".join(out) + " Z", fill)
+
+
+
+SHOULDERS = "M14,104 C16,80 32,72 52,72 C72,72 88,80 90,104 Z"
 
 
 def avatar(gender, number):
     i = number - 1
     skin, hair, back, shirt = SKIN[i], HAIR[(i + (2 if gender == "m" else 0)) % 5], BACK[i], SHIRT[i]
     defs = radial("bg", [(0, "#ffffff", 0.35), (1, back, 1)], cx=0.5, cy=0.3, r=0.8)
-    body = circle(52, 52, 52, GOLD_DARK) + circle(52, 52, 48.5, "url(#bg)")
+    body = circle(52, 52, 52, GOLD_DARK) + circle(FRAME_CX, FRAME_CY, FRAME_R, "url(#bg)")
     if gender == "k":
-        body += path("M20,100 C18,60 22,26 52,24 C82,26 86,60 84,100 Z", hair)  # long hair behind
-    body += path("M14,104 C16,80 32,72 52,72 C72,72 88,80 90,104 Z", shirt)  # shoulders
+        body += framed("M20,100 C18,60 22,26 52,24 C82,26 86,60 84,100 Z", hair)  # long hair behind
+    body += framed(SHOULDERS, shirt)
     body += rect(45, 60, 14, 16, 6, skin)  # neck
     body += ellipse(52, 47, 20, 24, skin)  # face
     if gender == "k":
@@ -349,8 +414,8 @@ def avatar(gender, number):
 # avatar that the app does not have: a plain silhouette stands in.
 def guest_avatar():
     defs = radial("bg", [(0, "#ffffff", 0.35), (1, "#5a5f8a", 1)], cx=0.5, cy=0.3, r=0.8)
-    body = circle(52, 52, 52, GOLD_DARK) + circle(52, 52, 48.5, "url(#bg)")
-    body += path("M14,104 C16,80 32,72 52,72 C72,72 88,80 90,104 Z", "#2b2f55")
+    body = circle(52, 52, 52, GOLD_DARK) + circle(FRAME_CX, FRAME_CY, FRAME_R, "url(#bg)")
+    body += framed(SHOULDERS, "#2b2f55")
     body += ellipse(52, 47, 19, 22, "#2b2f55")
     write("game/player/player_-_-", svg(104, 104, body, defs))
     write("rank/player_guest", svg(104, 104, body, defs))  # a ranking entry's unknown avatar
@@ -368,3 +433,7 @@ guest_avatar()
 write("rank/ranking_btn_on", plate(212, 88, 44, "#ffb43c", "#cf5f08", border="#fff0b8"))
 write("rank/ranking_btn_of", plate(212, 88, 44, "#3a42b8", "#1c1f78"))
 write("rank/row", plate(640, 112, 26, "#2e3596", "#17135a", border_width=3))
+# the player's own row, lit amber, with its "TY" tag; the plate of the line about the service
+write("rank/row_own", plate(640, 112, 26, "#b8741c", "#6a3a08", border=GOLD_LIGHT, border_width=5))
+write("rank/you", plate(64, 32, 16, GOLD_LIGHT, GOLD, border=GOLD_DARK, border_width=2, shine=False))
+write("rank/notice", plate(640, 84, 26, "#241a5c", "#120c3a", border="#ff7a86", border_width=3, shine=False))

@@ -14,14 +14,20 @@ namespace {
 
 const std::string saveScorePath = "/zuchwal/API_TEST/saveScore.php";
 
+// The service's `msg`, when the reply carries one as JSON.
+std::optional<std::string> ReplyMsg(const platform::HttpResult& result) {
+  const platform::Json reply = platform::Json::parse(result.body, nullptr, false);
+  if (!reply.is_object() || !reply.contains("msg") || !reply["msg"].is_string()) return std::nullopt;
+  return reply["msg"].get<std::string>();
+}
+
 // The service has decided about the submission: a reply that carries a JSON `msg`, unless its
 // status says the service is overloaded or broken (429, 5xx) and may decide otherwise later.
 bool Decided(const platform::HttpResult& result) {
   if (result.outcome != platform::HttpOutcome::Success && result.outcome != platform::HttpOutcome::HttpError)
     return false;
   if (result.status == 429 || result.status >= 500) return false;
-  const platform::Json reply = platform::Json::parse(result.body, nullptr, false);
-  return reply.is_object() && reply.contains("msg") && reply["msg"].is_string();
+  return ReplyMsg(result).has_value();
 }
 
 }  // namespace
@@ -36,12 +42,25 @@ platform::Database& ScoreOutbox::Db() {
   return dbManager;
 }
 
-void ScoreOutbox::Submit(const platform::FormFields& form) {
+ScoreOutbox::SubmissionId ScoreOutbox::Submit(const platform::FormFields& form) {
   if (!OutboxTable::Add(Db(), form)) {
     platform::LogError("a won game cannot be written to the database; it waits for the score service until the app ends");
     unkept.push_back(form);
   }
+  // Sending until an attempt ends: a new game tries the ones before it again at once.
+  submissions.push_back({OutboxTable::FormText(form), SubmissionState::Sending});
   SendPending();
+  return static_cast<SubmissionId>(submissions.size());
+}
+
+SubmissionState ScoreOutbox::State(SubmissionId id) const {
+  if (id < 1 || id > static_cast<SubmissionId>(submissions.size())) return SubmissionState::Sending;
+  return submissions[static_cast<std::size_t>(id - 1)].state;
+}
+
+void ScoreOutbox::Track(const std::string& formText, SubmissionState state) {
+  for (Tracked& t : submissions)
+    if (t.formText == formText) t.state = state;
 }
 
 void ScoreOutbox::SendPending() {
@@ -77,11 +96,13 @@ void ScoreOutbox::SendOldest(engine::App& app) {
       break;
     }
     sendingId = row->Id;
+    sendingForm = row->Form;
     Send(app, *form);
     return;
   }
   if (!unkept.empty()) {
     sendingId = 0;
+    sendingForm = OutboxTable::FormText(unkept.front());
     Send(app, unkept.front());
   }
 }
@@ -94,6 +115,12 @@ void ScoreOutbox::Answered(engine::App& app, double now) {
   const platform::HttpResult result = transfer->Result();
   transfer.reset();
   if (Decided(result)) {
+    const std::string msg = *ReplyMsg(result);
+    if (msg == "ok") Track(sendingForm, SubmissionState::Saved);
+    else {
+      Track(sendingForm, SubmissionState::Refused);
+      platform::LogError("the score service refused a won game: " + msg);
+    }
     if (sendingId == 0) unkept.pop_front();
     else OutboxTable::Remove(Db(), sendingId);
     pause = firstPause;
@@ -101,6 +128,8 @@ void ScoreOutbox::Answered(engine::App& app, double now) {
     return;
   }
   retryAt = now + pause;
+  for (Tracked& t : submissions)  // the whole outbox pauses, not only the one that was sent
+    if (t.state == SubmissionState::Sending) t.state = SubmissionState::Waiting;
   platform::LogInfo("a won game waits for the score service (" + (result.error.empty() ? "no decision" : result.error) +
                     "); next attempt in " + std::to_string(static_cast<int>(pause)) + " s");
   pause = std::min(pause * 2, longestPause);

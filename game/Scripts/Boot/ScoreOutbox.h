@@ -7,10 +7,13 @@
 // failure while the app runs. The outbox lives outside every scene, so leaving a screen never
 // ends its transfer; quitting or a crash leaves the row for the next start. A game that the
 // database cannot take (a data folder that cannot be written) waits in memory for this run.
+// Each submission of this run can be asked what became of it, for the win panel's line.
 #include <deque>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/Database.h"
 #include "platform/Http.h"
@@ -19,8 +22,15 @@ namespace engine {
 class App;
 }
 
+// What became of one submission of this run: no attempt ended yet, kept for a later attempt (no
+// answer, 5xx, 429: the whole outbox waits, so also one behind it), taken by the service
+// (`msg` "ok"), or refused by it (any other `msg`; the log says which).
+enum class SubmissionState { Sending, Waiting, Saved, Refused };
+
 class ScoreOutbox {
  public:
+  using SubmissionId = int;
+
   // The first pause after a failed attempt, and the longest.
   static constexpr double firstPause = 120;
   static constexpr double longestPause = 1920;
@@ -30,7 +40,10 @@ class ScoreOutbox {
   ScoreOutbox& operator=(const ScoreOutbox&) = delete;
 
   // Keeps the submission of a won game (on disk when this returns), then sends what waits.
-  void Submit(const platform::FormFields& form);
+  // Returns the id by which State tells what became of it.
+  SubmissionId Submit(const platform::FormFields& form);
+  // A submission's state; Sending for an id this run never gave.
+  SubmissionState State(SubmissionId id) const;
   // Sends the oldest that waits now, unless a transfer is under way.
   void SendPending();
 
@@ -48,11 +61,19 @@ class ScoreOutbox {
   void SendOldest(engine::App& app);
   void Send(engine::App& app, const platform::FormFields& form);
   void Answered(engine::App& app, double now);
+  void Track(const std::string& formText, SubmissionState state);
+
+  struct Tracked {
+    std::string formText;  // as the table keeps it: what identifies the row when it is answered
+    SubmissionState state = SubmissionState::Sending;
+  };
 
   platform::Database dbManager;
   std::deque<platform::FormFields> unkept;  // the games the database could not take
   std::shared_ptr<platform::HttpTransfer> transfer;
   int sendingId = 0;  // the row on its way; 0 for the first of `unkept`
+  std::string sendingForm;  // its form as the table keeps it
+  std::vector<Tracked> submissions;  // this run's, by SubmissionId - 1
   bool sendWanted = true;  // at the first frame: what an earlier run left
   std::optional<double> retryAt;
   double pause = firstPause;

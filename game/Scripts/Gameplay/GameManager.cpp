@@ -114,6 +114,7 @@ void GameManager::Wire(engine::Wiring& w) {
   w.Field("winScore", winScore);
   w.Field("winLight", winLight);
   w.Field("textWinUserName", textWinUserName);
+  w.Field("winSubmission", winSubmission);
   w.Field("canvasGameOver", canvasGameOver);
   w.Field("gameOverUsername", gameOverUsername);
   w.Field("gameOverScore", gameOverScore);
@@ -302,6 +303,7 @@ void GameManager::OnFrame() {
     timeStart += static_cast<float>(app.DeltaTime());
     RunTimerChecks();
   }
+  if (canvasWin->IsActive()) ShowSubmissionState();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -153,6 +153,9 @@ class GameManager : public engine::Behaviour {
   // Hands the won game's signed form to the app's outbox, which keeps it until the service
   // has answered it.
   void SendScore(int score);
+  // The win panel's line about the submission: saved, waiting for a later attempt, or (no
+  // answer yet, or refused) nothing.
+  void ShowSubmissionState();
 
   // --- Settings row
   std::string GetPlayerName();
@@ -252,6 +255,8 @@ class GameManager : public engine::Behaviour {
   engine::Text* winScore = nullptr;
   engine::Image* winLight = nullptr;
   engine::Text* textWinUserName = nullptr;
+  engine::Text* winSubmission = nullptr;
+  std::optional<int> submission;  // the won game's, in the app's outbox
   engine::Group* canvasGameOver = nullptr;
   engine::Text* gameOverUsername = nullptr;
   std::array<engine::Text*, 3> gameOverScore{};

@@ -108,6 +108,10 @@ void GameManager::ShowFinalUserAnswer() {
   // The panel still holds the last board question's hint, which belongs to no final question.
   questionHelp->SetText("");
   quote->SetActive(false);
+  // The announcement cloud is taller than the panel that comes over it: it goes, so that no
+  // edge of it shows below the question.
+  FadeOutAndHide(*startCloud, 0.3);
+  FadeOutAndHide(*textStart, 0.3);
   canvasQuestion->SetActive(true);
   engine::Fade(*canvasQuestion, 1, 0.3);
   canvasFinalUserAnswer->SetActive(true);

@@ -63,6 +63,7 @@ void GameManager::ShowGameOver() {
 
 void GameManager::ShowWin() {
   winScore->SetText(std::to_string(playerScore[0]));
+  ShowSubmissionState();
   canvasWin->SetActive(true);
   engine::Fade(*canvasWin, 1, 0.3);
 }

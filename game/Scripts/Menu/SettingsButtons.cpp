@@ -36,15 +36,22 @@ void ButtonBack::hideSettings() {
 void ButtonDeleteUser::Wire(engine::Wiring& wiring) {
   PressButton::Wire(wiring);
   wiring.Field("panelSettings", panelSettings);
+  wiring.Field("panelDeleteUser", panelDeleteUser);
 }
 
 void ButtonDeleteUser::Delete() {
   BootScene::Instance()->ResetUser();
+  panelDeleteUser->SetActive(false);
   panelSettings->SetActive(false);
   MenuManager* menu = MenuManager::Instance();
   menu->StartSequence(menu->GetTopScores());
   // The total was reset with the profile.
   menu->ShowTodayScore();
+}
+
+void ButtonKeepUser::Wire(engine::Wiring& wiring) {
+  PressButton::Wire(wiring);
+  wiring.Field("panelDeleteUser", panelDeleteUser);
 }
 
 void ButtonRODO::Wire(engine::Wiring& wiring) {

@@ -2,7 +2,9 @@
 // The controls of the menu's settings panel, privacy panel and pop-up; each forwards its one
 // press to its one operation.
 //
-//   settings panel   ButtonSettings, ButtonBack, ButtonDeleteUser, ButtonRODO, ButtonPrivacy
+//   settings panel   ButtonSettings, ButtonBack, ButtonRODO, ButtonPrivacy
+//   delete question  ButtonDeleteUser (its TAK), ButtonKeepUser (its NIE); the panel's
+//                    delete button only shows the question
 //   privacy panel    RODOPrivacy
 //   pop-up           ButtonPopup, ButtonPopupClose, ButtonPopupOK
 //   layout actions   ButtonShowPanel, ButtonHidePanel: a panel shown or hidden by the layout
@@ -35,7 +37,8 @@ class ButtonBack : public PressButton {
   engine::Group* panelSettings = nullptr;
 };
 
-// Deletes the profile, closes the panel and fetches the top three again.
+// The question's TAK: deletes the profile, closes the question and the panel and fetches the
+// top three again.
 class ButtonDeleteUser : public PressButton {
  public:
   void Wire(engine::Wiring& wiring) override;
@@ -46,6 +49,19 @@ class ButtonDeleteUser : public PressButton {
 
  private:
   engine::Group* panelSettings = nullptr;
+  engine::Group* panelDeleteUser = nullptr;
+};
+
+// The question's NIE: the question closes, the profile and the panel stay.
+class ButtonKeepUser : public PressButton {
+ public:
+  void Wire(engine::Wiring& wiring) override;
+
+ protected:
+  void OnPress() override { panelDeleteUser->SetActive(false); }
+
+ private:
+  engine::Group* panelDeleteUser = nullptr;
 };
 
 // From the settings panel to the privacy panel.

@@ -9,6 +9,7 @@
 //   settings row  GetUser, SaveUser
 #include "Scripts/Player/PlayerManager.h"
 #include "Scripts/SceneController.h"
+#include "Scripts/ServiceMessages.h"
 
 #include <memory>
 #include <vector>
@@ -36,6 +37,7 @@ namespace {
 const std::string minimumLengthMessage = "MINIMALNA DŁUGOŚĆ TO 3 ZNAKI";
 const std::string chooseAvatarMessage = "WYBIERZ AWATAR";
 const std::string nameTakenMessage = "TA NAZWA JEST JUŻ ZAJĘTA";
+const std::string noConnectionMessage = kNoConnectionMessage + ". SPRÓBUJ PONOWNIE.";
 
 const std::string saveUserPath = "/zuchwal/API_TEST/saveUser.php";
 
@@ -89,6 +91,7 @@ void PlayerManager::DescribeFields(engine::Fields& f) {
 void PlayerManager::OnCreate() {
   menuManager = engine::WeakRef<PlayerManager>(this);
   dbManager.Init();
+  connectionError->SetText(noConnectionMessage);
   InputUserName->SetText("GRACZ" + std::to_string(CurrentTime() * UniformWhole(r, 0, 599)));
   // A settings row that cannot be read holds no profile: the form shows, so that registering
   // comes before any game.

@@ -12,6 +12,8 @@
 #include "Config.h"
 #include "Scripts/AvatarPicture.h"
 #include "Scripts/BackKey.h"
+#include "Scripts/Boot/BootScene.h"
+#include "Scripts/ServiceMessages.h"
 #include "engine/App.h"
 #include "engine/Scene.h"
 #include "engine/Tween.h"
@@ -31,9 +33,14 @@ const std::string kPlatformTag = "a";
 const std::string kOpeningPeriod = "d";
 const std::string kTabOn = "rank/ranking_btn_on";
 const std::string kTabOff = "rank/ranking_btn_of";
+const std::string kRow = "rank/row";
+const std::string kOwnRow = "rank/row_own";
 // Stands in for an avatar that the entry does not name as the app knows them.
 const std::string kUnknownAvatar = "rank/player_guest";
 constexpr double kLoaderFade = 0.1;
+// The line about the service: in the middle of an empty box, under what the box shows.
+constexpr float kLineOverEmptyBox = -104;
+constexpr float kLineUnderRows = -540;
 
 std::string RowName(std::size_t index, const std::string& username) {
   return platform::ToUpper(std::to_string(index + 1) + ".   " + username);
@@ -64,6 +71,8 @@ Rank* Rank::Instance() {
 
 void Rank::Wire(engine::Wiring& w) {
   w.Field("error", error);
+  w.Field("connectionError", connectionError);
+  w.Field("connectionErrorText", connectionErrorText);
   w.Field("scrollView", scrollView);
   w.Field("canvasLoader", canvasLoader);
   w.Field("contentPanel", contentPanel);
@@ -71,6 +80,7 @@ void Rank::Wire(engine::Wiring& w) {
 }
 
 void Rank::OnCreate() {
+  connectionErrorText->SetText(kNoConnectionMessage);
   ShowLoader();
   StartSequence(GetRank(kOpeningPeriod));
 }
@@ -99,10 +109,18 @@ engine::Task Rank::GetRank(std::string t) {
   HideLoader();
 }
 
+// A failure leaves the rows as they were and says so in a line, so that a list that never came
+// is not mistaken for an empty one.
 void Rank::ShowReply(const platform::HttpResult& result) {
-  if (result.outcome != platform::HttpOutcome::Success) return;
-  const auto j = platform::ServiceReply::Parse(result.body);
-  if (!j) return;
+  const auto j = result.outcome == platform::HttpOutcome::Success ? platform::ServiceReply::Parse(result.body)
+                                                                   : std::nullopt;
+  if (!j) {
+    const bool boxEmpty = !error->IsActive() && (!scrollView->IsActive() || contentPanel->RowCount() == 0);
+    connectionError->SetY(boxEmpty ? kLineOverEmptyBox : kLineUnderRows);
+    connectionError->SetActive(true);
+    return;
+  }
+  connectionError->SetActive(false);
   if (j->Msg() == "error_no_score") {
     error->SetActive(true);
     scrollView->SetActive(false);
@@ -115,6 +133,7 @@ void Rank::ShowReply(const platform::HttpResult& result) {
 
 void Rank::GenerateRanking(const platform::ServiceReply& j) {
   contentPanel->ClearRows();  // at once: old and new rows never stand together
+  const std::string own = OwnLogin();
   for (std::size_t i = 0; i < j.EntryCount(); ++i) {
     engine::Element& row = contentPanel->AddRow();
     RankItem* item = OwnerScene().FindBehaviourOn<RankItem>(row);
@@ -122,7 +141,17 @@ void Rank::GenerateRanking(const platform::ServiceReply& j) {
     item->userName->SetText(RowName(i, j.EntryText(i, "username")));
     item->score->SetText(ScoreText(j.EntryNumber(i, "score")));
     item->avatar->SetPicture(RowAvatar(j.EntryText(i, "gender"), j.EntryText(i, "avatar")));
+    const bool isOwn = !own.empty() && j.EntryText(i, "username") == own;
+    if (auto* plate = dynamic_cast<engine::Image*>(&row)) plate->SetPicture(isOwn ? kOwnRow : kRow);
+    item->you->SetActive(isOwn);
   }
+}
+
+std::string Rank::OwnLogin() {
+  BootScene* boot = BootScene::Instance();
+  if (!boot) return "";
+  const std::string login = boot->GetUserName();
+  return login == "-" ? "" : login;
 }
 
 void Rank::ChangeTime(engine::Button& btn) {
@@ -136,6 +165,7 @@ void RankItem::Wire(engine::Wiring& w) {
   w.Field("avatar", avatar);
   w.Field("userName", userName);
   w.Field("score", score);
+  w.Field("you", you);
 }
 
 // ---------------------------------------------------------------------------------------------

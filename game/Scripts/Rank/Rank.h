@@ -1,7 +1,8 @@
 #pragma once
 // The ranking screen: the players of one period from the score service, one row each (rank,
 // login name, avatar, score). Three tabs choose the period; each choice fetches the list while
-// a loader covers it, and every usable reply rebuilds the rows from the row template.
+// a loader covers it, and every usable reply rebuilds the rows from the row template. The
+// player's own row is marked; a service that cannot be reached is said in a line.
 //
 //   Rank                  the controller: Instance, the loader, GetRank, GenerateRanking, ChangeTime
 //   RankItem              the parts of one row
@@ -39,11 +40,15 @@ class Rank : public engine::Behaviour {
   void GenerateRanking(const platform::ServiceReply& j);
   // A period tab was pressed: it is marked and its period fetched, even when already chosen.
   void ChangeTime(engine::Button& btn);
+  // The stored profile's login name; empty without a profile.
+  static std::string OwnLogin();
 
  private:
   static engine::WeakRef<Rank> rankManager;
 
   engine::Text* error = nullptr;          // no scores in the period
+  engine::Element* connectionError = nullptr;  // the last request had no usable answer
+  engine::Text* connectionErrorText = nullptr;
   engine::Element* scrollView = nullptr;  // the list with its frame
   engine::Group* canvasLoader = nullptr;
   engine::ScrollList* contentPanel = nullptr;  // the rows; its template (id rowTemplate) makes each
@@ -57,6 +62,7 @@ class RankItem : public engine::Behaviour {
   engine::Image* avatar = nullptr;
   engine::Text* userName = nullptr;
   engine::Text* score = nullptr;
+  engine::Element* you = nullptr;  // the "TY" tag of the player's own row
 };
 
 class ButtonRankChangeTime : public PressButton {
