@@ -126,6 +126,7 @@ TEST_F(GameScore, AFailedOrUnansweredSubmissionChangesNothingOnTheScreenAndIsKep
   const std::string saved = "WYNIK ZAPISANY W RANKINGU", waiting = "WYNIK CZEKA NA WYSŁANIE";
   const Case cases[] = {
       {"accepted", {.body = R"({"msg": "ok"})"}, false, saved},
+      {"held already from an earlier attempt", {.body = R"({"msg": "replay"})"}, false, saved},
       {"refused by the service", {.body = R"({"msg": "bad_signature"})"}, false, ""},
       {"refused as a bad request", {.status = 400, .body = R"({"msg": "bad_request", "field": "id"})"}, false, ""},
       {"refused with an error status", {.status = 500, .body = "błąd"}, true, waiting},

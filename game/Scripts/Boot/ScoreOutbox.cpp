@@ -116,7 +116,9 @@ void ScoreOutbox::Answered(engine::App& app, double now) {
   transfer.reset();
   if (Decided(result)) {
     const std::string msg = *ReplyMsg(result);
-    if (msg == "ok") Track(sendingForm, SubmissionState::Saved);
+    // A replay is a game the service already holds: an earlier attempt reached it and only
+    // its reply was lost.
+    if (msg == "ok" || msg == "replay") Track(sendingForm, SubmissionState::Saved);
     else {
       Track(sendingForm, SubmissionState::Refused);
       platform::LogError("the score service refused a won game: " + msg);
