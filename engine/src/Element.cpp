@@ -199,6 +199,7 @@ Cover::Cover() : Element(ElementKind::Cover) { SetTakesClicks(true); }
 std::unique_ptr<Element> Cover::Clone() const {
   auto copy = std::make_unique<Cover>();
   CopyBaseTo(*copy);
+  copy->stopsApp = stopsApp;
   return copy;
 }
 

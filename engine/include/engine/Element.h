@@ -159,6 +159,13 @@ class Cover : public Element {
  public:
   Cover();
   std::unique_ptr<Element> Clone() const override;
+  // A platform's own full-screen view (an advertisement) rather than the app's: while it is up
+  // in the app's overlay, the app stands still (App::Paused).
+  void SetStopsApp(bool stops) { stopsApp = stops; }
+  bool StopsApp() const { return stopsApp; }
+
+ private:
+  bool stopsApp = false;
 };
 
 class Image : public Element {
