@@ -155,6 +155,7 @@ bool App::Load(const std::variant<int, std::string>& target) {
   keyboardFocus = nullptr;
   std::unique_ptr<Scene> old = std::exchange(active, std::move(next));
   old.reset();
+  DropInputMarks();
 
   // Creation handlers may destroy or move other behaviours, so each is checked before it runs.
   std::vector<std::pair<Behaviour*, std::weak_ptr<const bool>>> created;
@@ -275,7 +276,7 @@ void App::DeliverInput(const FrameInput& input) {
   // A click with the pointer puts the keyboard's focus away.
   if (!input.clicks.empty()) keyboardFocus = nullptr;
   for (Vec2 click : input.clicks) Click(click);
-  for (const std::string& key : input.keys) Guarded("a key", [&] { PressKey(key); });
+  for (const std::string& key : input.keys) Guarded("a key", [&] { NoteKeyHold(key, PressKey(key)); });
   for (const PointerDrag& drag : input.drags) {
     Guarded("a drag", [&] {
       if (auto* slider = dynamic_cast<Slider*>(HitTest(drag.start))) SlideTo(*slider, drag.to.x);
@@ -313,10 +314,10 @@ void App::RunFrame(double dt) {
   time += deltaTime;
   Scene* const steppedScenes[] = {persistent.get(), active.get(), overlay.get()};
   bool redraw = false;
+  FrameInput input;
   inSteps = true;
   Guarded("a frame", [&] {
     // 1. input
-    FrameInput input;
     backend->NewFrame(input);
     redraw = input.redraw;
     backKeyDown = backPending || input.backKey;
@@ -342,6 +343,7 @@ void App::RunFrame(double dt) {
   if (pendingLoad && frameCount >= pendingLoad->readyFrame && !Paused()) ApplySceneLoad();
   // 8. draw, when the picture changed (each scene's mark is taken)
   PlaceFocusFrame();
+  RenewInputMarks(input);
   for (Scene* scene : {persistent.get(), active.get(), overlay.get()}) redraw = scene->TakePictureChange() || redraw;
   if (backend->NeedsRedraw() || redraw)
     Guarded("drawing", [&] { backend->Draw({&active->Root(), &persistent->Root(), &overlay->Root()}); });

@@ -183,6 +183,11 @@ class App {
   InputField* TypingTarget();
   void PlaceFocusFrame();
   static std::unique_ptr<Element> MakeFocusFrame();
+  // The marks drawn for the input (AppMarks.cpp): the controls held by the pointer or a key,
+  // the input field that the typing goes to. Renewed at the end of every frame.
+  void NoteKeyHold(const std::string& key, Element* took);
+  void RenewInputMarks(const FrameInput& input);
+  void DropInputMarks();
   // The window's loop: whether the next frame must come at the target rate, and else the
   // seconds until the earliest due moment of either clock.
   bool InMotion() const;
@@ -212,6 +217,11 @@ class App {
   Element* keyboardFocus = nullptr;
   Element* focusFrame = nullptr;  // in the overlay
   PointerState pointer;
+  bool pointerWasHeld = false;
+  Element* pointerDownOn = nullptr;  // what a click would have taken where the pointer went down
+  std::vector<std::pair<std::string, Element*>> keysHolding;  // a key held down, what it clicked
+  std::vector<Element*> heldMarked;
+  InputField* typingMarked = nullptr;
   std::string lastLoadError;
   std::uint64_t frameCount = 0;
   bool inSteps = false;  // frame steps 1 to 6 are running
