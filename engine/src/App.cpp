@@ -1,10 +1,12 @@
 // The app.
 //
 //   life           the one current app, start-up and shut-down order
-//   clock          time, wall clock, seeds
+//   clock          the app's and the platform's clocks, the pause under a platform's cover,
+//                  wall clock, seeds
 //   scenes         requests, loads at once and in the background, survivors
 //   input          hit testing front to back, clicks by kind, drags, wheel, focus and typing
-//                  (keys and the keyboard focus: AppKeyboard.cpp)
+//                  (keys and the keyboard focus: AppKeyboard.cpp; the marks of held controls
+//                  and of the typing's field: AppMarks.cpp)
 //   frame loop     the eight steps of a frame, the windowed loop (at the target rate while
 //                  something moves, asleep until an event or a due moment otherwise)
 #include "engine/App.h"
