@@ -1,10 +1,12 @@
 // The app.
 //
 //   life           the one current app, start-up and shut-down order
-//   clock          time, wall clock, seeds
+//   clock          the app's and the platform's clocks, the pause under a platform's cover,
+//                  wall clock, seeds
 //   scenes         requests, loads at once and in the background, survivors
 //   input          hit testing front to back, clicks by kind, drags, wheel, focus and typing
-//                  (keys and the keyboard focus: AppKeyboard.cpp)
+//                  (keys and the keyboard focus: AppKeyboard.cpp; the marks of held controls
+//                  and of the typing's field: AppMarks.cpp)
 //   frame loop     the eight steps of a frame, the windowed loop (at the target rate while
 //                  something moves, asleep until an event or a due moment otherwise)
 #include "engine/App.h"
@@ -85,8 +87,21 @@ bool App::HasCurrent() { return current != nullptr; }
 // The window's wall clock is the system's, read each time: the frame time falls behind it
 // after a stall or a suspended machine, since the loop takes a long frame as a short one.
 std::int64_t App::WallClock() const {
-  if (config.steppedClock) return wallClockAtStart + static_cast<std::int64_t>(std::floor(time));
+  if (config.steppedClock) return wallClockAtStart + static_cast<std::int64_t>(std::floor(platformTime));
   return wallClockAtStart + (backend->SystemClock() - systemClockAtStart);
+}
+
+bool App::Paused() const {
+  const auto& covers = overlay->Root().Children();
+  return std::any_of(covers.begin(), covers.end(), [](const auto& element) {
+    return element->IsActive() && element->Kind() == ElementKind::Cover &&
+           static_cast<const Cover&>(*element).StopsApp();
+  });
+}
+
+void App::SkipTime(double seconds) {
+  platformTime += seconds;
+  if (!Paused()) time += seconds;
 }
 
 std::uint64_t App::NewSeed() { return config.seed ? *config.seed : seedSource(); }
@@ -142,6 +157,7 @@ bool App::Load(const std::variant<int, std::string>& target) {
   keyboardFocus = nullptr;
   std::unique_ptr<Scene> old = std::exchange(active, std::move(next));
   old.reset();
+  DropInputMarks();
 
   // Creation handlers may destroy or move other behaviours, so each is checked before it runs.
   std::vector<std::pair<Behaviour*, std::weak_ptr<const bool>>> created;
@@ -262,7 +278,7 @@ void App::DeliverInput(const FrameInput& input) {
   // A click with the pointer puts the keyboard's focus away.
   if (!input.clicks.empty()) keyboardFocus = nullptr;
   for (Vec2 click : input.clicks) Click(click);
-  for (const std::string& key : input.keys) Guarded("a key", [&] { PressKey(key); });
+  for (const std::string& key : input.keys) Guarded("a key", [&] { NoteKeyHold(key, PressKey(key)); });
   for (const PointerDrag& drag : input.drags) {
     Guarded("a drag", [&] {
       if (auto* slider = dynamic_cast<Slider*>(HitTest(drag.start))) SlideTo(*slider, drag.to.x);
@@ -292,14 +308,18 @@ void App::Start() {
 
 void App::RunFrame(double dt) {
   ++frameCount;
-  deltaTime = std::max(0.0, dt);
+  dt = std::max(0.0, dt);
+  platformTime += dt;
+  // A frame that starts paused moves nothing of the app's; one that the pause begins or ends in
+  // (an ad shown by a sequence, closed by a click) runs only the steps outside it.
+  deltaTime = Paused() ? 0 : dt;
   time += deltaTime;
   Scene* const steppedScenes[] = {persistent.get(), active.get(), overlay.get()};
   bool redraw = false;
+  FrameInput input;
   inSteps = true;
   Guarded("a frame", [&] {
     // 1. input
-    FrameInput input;
     backend->NewFrame(input);
     redraw = input.redraw;
     backKeyDown = backPending || input.backKey;
@@ -308,39 +328,55 @@ void App::RunFrame(double dt) {
     DeliverInput(input);
     // 2. web transfers and outside services
     web.Step();
-    for (auto& hook : frameHooks) Guarded("a frame hook", [&] { hook.call(time); });
+    for (auto& hook : frameHooks)
+      if (hook.platform || !Paused()) Guarded("a frame hook", [&] { hook.call(hook.platform ? platformTime : time); });
     // 3 to 6. every-frame handlers, sequences, delayed calls, tweens
-    for (Scene* scene : steppedScenes) scene->RunFrameHandlers();
-    for (Scene* scene : steppedScenes) scene->StepSequences();
-    for (Scene* scene : steppedScenes) scene->StepDelayedCalls();
-    for (Scene* scene : steppedScenes) Guarded("a tween", [&] { scene->Tweens().Step(deltaTime); });
+    for (Scene* scene : steppedScenes)
+      if (!Paused()) scene->RunFrameHandlers();
+    for (Scene* scene : steppedScenes)
+      if (!Paused()) scene->StepSequences();
+    for (Scene* scene : steppedScenes)
+      if (!Paused()) scene->StepDelayedCalls();
+    for (Scene* scene : steppedScenes)
+      if (!Paused()) Guarded("a tween", [&] { scene->Tweens().Step(deltaTime); });
   });
   inSteps = false;
   // 7. the scene load that is due
-  if (pendingLoad && frameCount >= pendingLoad->readyFrame) ApplySceneLoad();
+  if (pendingLoad && frameCount >= pendingLoad->readyFrame && !Paused()) ApplySceneLoad();
   // 8. draw, when the picture changed (each scene's mark is taken)
   PlaceFocusFrame();
+  RenewInputMarks(input);
   for (Scene* scene : {persistent.get(), active.get(), overlay.get()}) redraw = scene->TakePictureChange() || redraw;
   if (backend->NeedsRedraw() || redraw)
     Guarded("drawing", [&] { backend->Draw({&active->Root(), &persistent->Root(), &overlay->Root()}); });
 }
 
+// Paused, only the platform's hooks and the web keep the app's frames coming.
 bool App::InMotion() const {
-  if (pendingLoad || web.ActiveTransfers() > 0 || backend->Busy()) return true;
-  if (std::any_of(frameHooks.begin(), frameHooks.end(), [](const FrameHook& hook) { return !hook.nextDue; }))
+  if (web.ActiveTransfers() > 0 || backend->Busy()) return true;
+  const bool paused = Paused();
+  if (std::any_of(frameHooks.begin(), frameHooks.end(),
+                  [paused](const FrameHook& hook) { return !hook.nextDue && (hook.platform || !paused); }))
     return true;
+  if (paused) return false;
+  if (pendingLoad) return true;
   for (const Scene* scene : {persistent.get(), active.get(), overlay.get()})
     if (scene->Tweens().Count() > 0 || scene->RunsFrameHandlers()) return true;
   return false;
 }
 
-std::optional<double> App::NextDueMoment() const {
+std::optional<double> App::SecondsToNextDue() const {
   std::optional<double> earliest;
-  auto consider = [&](std::optional<double> due) {
-    if (due && (!earliest || *due < *earliest)) earliest = due;
+  auto consider = [&](std::optional<double> due, double now) {
+    if (due && (!earliest || *due - now < *earliest)) earliest = *due - now;
   };
-  for (const Scene* scene : {persistent.get(), active.get(), overlay.get()}) consider(scene->NextDue());
-  for (const FrameHook& hook : frameHooks) consider(hook.nextDue());
+  const bool paused = Paused();
+  for (const FrameHook& hook : frameHooks)
+    if (hook.platform && hook.nextDue) consider(hook.nextDue(), platformTime);
+  if (paused) return earliest;
+  for (const Scene* scene : {persistent.get(), active.get(), overlay.get()}) consider(scene->NextDue(), time);
+  for (const FrameHook& hook : frameHooks)
+    if (!hook.platform && hook.nextDue) consider(hook.nextDue(), time);
   return earliest;
 }
 
@@ -364,7 +400,7 @@ int App::RunWindowed() {
     if (slept && dt > period) {
       // Nothing moved or was due while the loop slept, so the clock skips that time; the frame
       // that wakes has a frame's length, so that what starts in it begins as it always did.
-      time += dt - period;
+      SkipTime(dt - period);
       dt = period;
     }
     RunFrame(std::min(dt, longestFrame));
@@ -377,8 +413,8 @@ int App::RunWindowed() {
       if (rest > 0) backend->Sleep(rest);
       continue;
     }
-    const std::optional<double> due = NextDueMoment();
-    rest = std::min(std::max(rest, due ? *due - time - (now() - frameStart) : longestSleep), longestSleep);
+    const std::optional<double> due = SecondsToNextDue();
+    rest = std::min(std::max(rest, due ? *due - (now() - frameStart) : longestSleep), longestSleep);
     if (rest > 0) backend->WaitForEvents(rest);
   }
   return 0;

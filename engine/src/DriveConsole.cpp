@@ -95,18 +95,23 @@ Behaviour& DriveConsole::FindBehaviour(const std::string& className) const {
 // Commands
 
 void DriveConsole::AddBuiltInCommands() {
-  auto sceneReply = [this] { return Json{{"time", Rounded(app.Time())}, {"scene", app.ActiveScene().Name()}}; };
+  auto sceneReply = [this] {
+    Json reply{{"time", Rounded(app.Time())}, {"scene", app.ActiveScene().Name()}};
+    if (app.Paused()) reply["paused"] = true;
+    return reply;
+  };
 
   // Clock.
   commands["tick"] = [this, sceneReply](const Json& c) {
     double seconds = Seconds(c["tick"], "tick");
-    // Frames end on whole sixtieths from the start, the last one at the very end.
+    // Frames end on whole sixtieths from the start, the last one at the very end; counted on
+    // the platform's clock, which moves while the app stands still under an ad.
     constexpr double frame = 1.0 / 60;
-    double start = app.Time(), end = start + seconds;
+    double start = app.PlatformTime(), end = start + seconds;
     auto frames = static_cast<long long>(std::ceil(seconds / frame - 1e-9));
     for (long long k = 1; k <= frames; ++k) {
       double frameEnd = k == frames ? end : start + static_cast<double>(k) * frame;
-      app.RunFrame(frameEnd - app.Time());
+      app.RunFrame(frameEnd - app.PlatformTime());
     }
     return sceneReply();
   };

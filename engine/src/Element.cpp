@@ -177,6 +177,7 @@ void Element::DescribeState(platform::Json& state) const {
   state["y"] = Num(position.y);
   state["w"] = Num(size.x);
   state["h"] = Num(size.y);
+  if (held) state["held"] = true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -199,6 +200,7 @@ Cover::Cover() : Element(ElementKind::Cover) { SetTakesClicks(true); }
 std::unique_ptr<Element> Cover::Clone() const {
   auto copy = std::make_unique<Cover>();
   CopyBaseTo(*copy);
+  copy->stopsApp = stopsApp;
   return copy;
 }
 
@@ -370,6 +372,7 @@ void InputField::DescribeState(platform::Json& state) const {
   state["text"] = text;
   state["font"] = PathOrNull(font);
   state["color"] = ColorJson(color);
+  if (typingFocus) state["focused"] = true;
 }
 
 // ---------------------------------------------------------------------------------------------

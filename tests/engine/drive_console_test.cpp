@@ -169,6 +169,16 @@ TEST_F(ConsoleTest, PointerMovesToAnElementOrAPointWithItsButtonHeldOrLetGo) {
   }
 }
 
+// The console sees a held button as the painter does; a console key holds nothing.
+TEST_F(ConsoleTest, AButtonHeldByThePointerReadsHeldUntilItIsLetGo) {
+  SendOk({{"pointer", "play"}, {"held", true}});
+  SendOk({{"tick", 1.0 / 60}});
+  EXPECT_EQ(SendOk({{"get", "play"}})["element"]["held"], true);
+  SendOk({{"pointer", "play"}, {"held", false}});
+  SendOk({{"tick", 1.0 / 60}});
+  EXPECT_FALSE(SendOk({{"get", "play"}})["element"].contains("held"));
+}
+
 TEST_F(ConsoleTest, SlideClampsRoundsAndRunsTheChangeHandlers) {
   std::vector<float> seen;
   dynamic_cast<Slider&>(*app->ActiveScene().Find("volume")).AddChangeHandler([&](float v) { seen.push_back(v); });

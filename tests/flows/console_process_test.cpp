@@ -230,6 +230,34 @@ TEST_F(ConsoleProcessTest, AGameOpensAtTheStartOfTheFirstStage) {
   EXPECT_EQ(console.Finish(), 0) << console.ErrorText();
 }
 
+// The loader's ad stops the app while it is up: kept up 5 s, the loader still stands at its
+// 0.8 s, and its move at 1 s comes 0.2 s after the ad closes.
+TEST_F(ConsoleProcessTest, TheLoadersAdStopsItsTimelineUntilItCloses) {
+  ConsoleProcess console(Drive(data, {"--ads", "ready"}));
+  console.Do({{"tick", 1.5}});
+  console.Do({{"open", "game"}});  // the game asks for its ad
+  console.Do({{"tick", 0.6}});
+  ASSERT_EQ(console.Do({{"state", "BootScene"}})["fields"]["interstitial"], "loaded");
+  console.Do({{"set", {{"BootScene.onChangeSceneAction", "rules"}}}});
+  ASSERT_EQ(console.Do({{"open", "loader"}})["scene"], "loader");
+  const double opened = console.Do({{"tick", 0}})["time"];
+  console.Do({{"tick", 0.81}});
+  ASSERT_EQ(console.Do({{"state", "BootScene"}})["fields"]["interstitial"], "showing");
+  const Json shown = console.Do({{"tick", 0}});
+
+  const Json under = console.Do({{"tick", 5}});
+  EXPECT_EQ(under["scene"], "loader");
+  EXPECT_EQ(under["time"], shown["time"]) << "the app's clock stood";
+  EXPECT_EQ(under["paused"], true);
+  EXPECT_TRUE(console.Do({{"ad", "close"}})["ok"]);
+
+  const Json before = console.Do({{"tick", opened + 0.95 - shown["time"].get<double>()}});
+  EXPECT_EQ(before["scene"], "loader");
+  EXPECT_FALSE(before.contains("paused"));
+  EXPECT_EQ(console.Do({{"tick", 0.1}})["scene"], "rules");
+  EXPECT_EQ(console.Finish(), 0) << console.ErrorText();
+}
+
 // A few moves of a game, and the replies: START, the first cell, its question and answers.
 constexpr std::size_t kQuestionReply = 9, kAnswerAReply = 10, kGameReply = 14;
 std::vector<Json> PlayOpening(const std::vector<std::string>& arguments) {

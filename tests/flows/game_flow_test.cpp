@@ -295,6 +295,48 @@ TEST_F(GameFlow, WholeGameReachesTheFinalWithThreeAdBreaks) {
   EXPECT_TRUE(rightNotOnA);
 }
 
+// The first break comes as an opponent is to choose the next cell. The ad stops the app as a
+// phone's does: twenty seconds under it, the opponent neither picks nor answers, no score
+// moves, no clock runs; once it closes the opponent picks and the game goes on.
+TEST_F(GameFlow, AnAdBreakStopsTheGameUntilTheAdCloses) {
+  Do({{"open", "game"}});
+  TickClosingAds(0.6);
+  ASSERT_EQ(Press("grzybek"), "grzybek");
+  TickClosingAds(0.5);
+  for (int n = 1; n <= 2; ++n) {
+    SCOPED_TRACE("cell " + std::to_string(n));
+    ASSERT_EQ(Press("buttonsQuestions[" + std::to_string(n - 1) + "]"), "buttonsQuestions[" + std::to_string(n - 1) + "]");
+    ASSERT_EQ(Press("grzybek"), "grzybek");
+    GameManager& gm = *GameManager::Instance();
+    const int right = gm.GetCorrectSelectedByAnswerText(gm.rowAnswer);
+    ASSERT_EQ(Press("ButtonAnswer[" + std::to_string(right) + "]"), "ButtonAnswer[" + std::to_string(right) + "]");
+    if (n == 1) TickClosingAds(4.5);
+  }
+  Do({{"set", {{"GameManager.currentChooser", 1}}}});  // the opponent chooses the third cell
+  for (int step = 0; step < 60 && Boot()["interstitial"] != "showing"; ++step) Tick(0.1);
+  ASSERT_EQ(Boot()["interstitial"], "showing");
+  ASSERT_EQ(adsShown, 0);
+  const Json before = Game();
+  const Json beforeBoard = Get("buttonsQuestions[2]")["active"];
+  const double shownAt = Do({{"tick", 0}})["time"];
+
+  const Json reply = Do({{"tick", 20}});
+  EXPECT_EQ(reply["time"], shownAt) << "the app's clock stood";
+  EXPECT_EQ(reply["paused"], true);
+  const Json under = Game();
+  for (const char* field : {"playerScore", "currentQuestion", "currentPlayer", "questionCounter", "gameStage"})
+    EXPECT_EQ(under[field], before[field]) << field;
+  EXPECT_EQ(Get("buttonsQuestions[2]")["active"], beforeBoard);
+  EXPECT_EQ(Boot()["interstitial"], "showing");
+
+  Do({{"ad", "close"}});
+  EXPECT_FALSE(Do({{"tick", 0.1}}).contains("paused"));
+  for (int step = 0; step < 60 && Game()["currentQuestion"] == before["currentQuestion"]; ++step) Tick(0.1);
+  EXPECT_NE(Game()["currentQuestion"], before["currentQuestion"]) << "the opponent picked once the ad closed";
+  EXPECT_GT(Do({{"tick", 0}})["time"].get<double>(), shownAt + 1.4);
+  EXPECT_LT(Do({{"tick", 0}})["time"].get<double>(), shownAt + 1.7) << "1.5 s after the ad, as it stood";
+}
+
 // A whole game through its final, played to the win or to the game-over panel.
 TEST_F(GameFlow, WholeGamePlaysThroughItsFinalToItsResult) {
   struct Case {

@@ -81,13 +81,14 @@ class BootRun : public ::testing::Test {
     app->Start();
   }
 
-  // Frames of 1/60 s ending on whole sixtieths from the start of the tick, as the console runs.
+  // Frames of 1/60 s ending on whole sixtieths from the start of the tick, as the console runs
+  // (on the platform's clock, which moves while an ad stops the app's).
   void Tick(double seconds) {
-    const double start = app->Time(), frame = 1.0 / 60;
+    const double start = app->PlatformTime(), frame = 1.0 / 60;
     const auto frames = static_cast<long long>(std::ceil(seconds / frame - 1e-9));
     for (long long k = 1; k <= frames; ++k)
     {
-      app->RunFrame((k == frames ? start + seconds : start + static_cast<double>(k) * frame) - app->Time());
+      app->RunFrame((k == frames ? start + seconds : start + static_cast<double>(k) * frame) - app->PlatformTime());
       NoteMenuOpened();
     }
   }
@@ -98,6 +99,7 @@ class BootRun : public ::testing::Test {
       lastMenu = menu->AliveToken();
     }
   }
+  // To a moment of the app's clock, which must be running.
   void TickTo(double time) { Tick(time - app->Time()); }
 
   std::string Scene() const { return app->ActiveScene().Name(); }
@@ -398,7 +400,9 @@ TEST_F(BootRun, LoaderOpensTheActionAfterOneSecondWithNothingShownWhenNoAdIsLoad
   EXPECT_EQ(Find("interstitial"), nullptr);
 }
 
-TEST_F(BootRun, LoaderShowsTheReadyAdAtZeroPointEightSecondsAndMovesOnUnderIt) {
+// The ad stops the app as a phone's does: the loader's move at 1 s comes 0.2 s after the ad
+// closes, however long it stayed up.
+TEST_F(BootRun, LoaderShowsTheReadyAdAtZeroPointEightSecondsAndMovesOnOnceItCloses) {
   Start(AdsReady());
   TickTo(2);
   Boot().RequestInterstitial();
@@ -412,10 +416,20 @@ TEST_F(BootRun, LoaderShowsTheReadyAdAtZeroPointEightSecondsAndMovesOnUnderIt) {
   TickTo(3.44);
   EXPECT_EQ(Field("interstitial"), "showing");
   ASSERT_NE(Find("interstitial"), nullptr);
+  const double shownAt = app->Time();
+
+  Tick(5);  // the ad kept up five seconds
+  EXPECT_EQ(Scene(), "loader");
+  EXPECT_EQ(app->Time(), shownAt);
+  EXPECT_EQ(Press("interstitialClose")->Id(), "interstitialClose");
+  EXPECT_EQ(Field("interstitial"), "none");
+
+  TickTo(3.6);
+  EXPECT_EQ(Scene(), "loader");
   TickTo(3.7);
   EXPECT_EQ(Scene(), "rules");
-  EXPECT_EQ(Press("title")->Id(), "interstitial");  // the ad covers the screen
-  EXPECT_EQ(Field("interstitial"), "showing");
+  // The trip lasted the ad's five seconds longer (and a frame's part, as the ad came in one).
+  EXPECT_NEAR(app->PlatformTime() - app->Time(), 5, 0.02);
 }
 
 TEST_F(BootRun, EachTripThroughTheLoaderUsesItsOwnAction) {

@@ -3,6 +3,7 @@
 // to end in "…" where the label asks for it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "../../engine/backends/common/TextLayout.h"
@@ -53,6 +54,35 @@ TEST_F(TextLayoutTest, WordsWrapGreedilyWithinTheWidth) {
     EXPECT_EQ(laid.lines, c.lines);
     ASSERT_EQ(laid.widths.size(), laid.lines.size());
     for (std::size_t i = 0; i < laid.lines.size(); ++i) EXPECT_EQ(laid.widths[i], Width(laid.lines[i], 32));
+  }
+}
+
+// Polish typography: a one-letter word never ends a line; it goes to the next line with the
+// word after it, several of them in a row too. The width has room for the line that greedy
+// wrapping alone would make (roomFor) and for each line expected.
+TEST_F(TextLayoutTest, AOneLetterWordNeverEndsALine) {
+  struct Case {
+    std::string text;
+    std::string roomFor;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"Mieszkam w domu", "Mieszkam w", {"Mieszkam", "w domu"}},
+      {"Kot i pies", "Kot i", {"Kot", "i pies"}},
+      {"Ala a Ola", "Ala a", {"Ala", "a Ola"}},
+      {"Idę z o tym", "Idę z o", {"Idę", "z o tym"}},  // two in a row go together
+      {"Jest W domu", "Jest W", {"Jest", "W domu"}},  // capitals too
+      {"Dom u nas", "Dom u", {"Dom", "u nas"}},
+      {"Było to O", "Było to", {"Było to", "O"}},  // at the paragraph's end it has nothing to go with
+      {"Ola b ma", "Ola b", {"Ola b", "ma"}},  // other letters are words like any
+      {"Ala i\nkot", "Ala i", {"Ala i", "kot"}},  // a hard break is the author's
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    int room = Width(c.roomFor, 32);
+    for (const auto& line : c.lines) room = std::max(room, Width(line, 32));
+    const auto laid = LayOutText(fonts, Box(c.text, static_cast<float>(room + 1), 1000, 32, 32));
+    EXPECT_EQ(laid.lines, c.lines);
   }
 }
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <utility>
 
 namespace engine::sdl {
 namespace {
@@ -19,21 +21,55 @@ std::vector<std::string> Split(const std::string& text, char separator) {
   }
 }
 
+// A word and the blanks typed before it.
+struct Token {
+  std::string gap;
+  std::string word;
+};
+
+std::vector<Token> Tokens(const std::string& paragraph) {
+  std::vector<Token> tokens;
+  std::string gap;
+  bool first = true;
+  for (std::string& word : Split(paragraph, ' ')) {
+    if (!first) gap += ' ';
+    first = false;
+    if (!word.empty()) tokens.push_back({std::exchange(gap, {}), std::move(word)});
+  }
+  return tokens;
+}
+
+// Polish typography: a one-letter word (a, i, o, u, w, z) never ends a line.
+bool EndsWithLoneLetter(const std::string& unit) {
+  const auto blank = unit.rfind(' ');
+  const std::string_view last = blank == std::string::npos ? std::string_view(unit) : std::string_view(unit).substr(blank + 1);
+  return last.size() == 1 && std::string_view("aiouwzAIOUWZ").find(last[0]) != std::string_view::npos;
+}
+
+// Such a word goes with the one after it, as one unit that wraps whole ("w domu", "i w lesie").
+void KeepLoneLettersWithNext(std::vector<Token>& tokens) {
+  for (std::size_t i = 0; i + 1 < tokens.size();) {
+    if (!EndsWithLoneLetter(tokens[i].word)) {
+      ++i;
+      continue;
+    }
+    tokens[i].word += tokens[i + 1].gap + tokens[i + 1].word;
+    tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+  }
+}
+
 // Greedy wrapping: as many words on a line as fit; a word wider than the line stands alone.
 // The blanks between two words on one line stay as typed ("1.   ALA"); those at a break, at the
 // start or at the end of a line go.
 void WrapParagraph(TTF_Font* font, const std::string& paragraph, int maxWidth, TextLines& out) {
-  std::string line, gap;
-  bool first = true;
-  for (const std::string& word : Split(paragraph, ' ')) {
-    if (!first) gap += ' ';
-    first = false;
-    if (word.empty()) continue;
-    std::string candidate = line.empty() ? word : line + gap + word;
-    gap.clear();
+  std::vector<Token> tokens = Tokens(paragraph);
+  KeepLoneLettersWithNext(tokens);
+  std::string line;
+  for (const Token& token : tokens) {
+    std::string candidate = line.empty() ? token.word : line + token.gap + token.word;
     if (!line.empty() && LineWidth(font, candidate) > maxWidth) {
       out.lines.push_back(line);
-      line = word;
+      line = token.word;
     } else {
       line = std::move(candidate);
     }

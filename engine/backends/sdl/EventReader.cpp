@@ -60,6 +60,11 @@ void EventReader::Read(FrameInput& input, const ToLayout& toLayout) {
         if (!name.empty() && (!event.key.repeat || ArrowDirection(name))) input.keys.push_back(std::move(name));
         break;
       }
+      case SDL_KEYUP: {
+        std::string name = KeyName(event.key.keysym.sym);
+        if (!name.empty()) input.keysUp.push_back(std::move(name));
+        break;
+      }
       case SDL_TEXTINPUT:
         input.typedText.emplace_back(event.text.text);
         break;

@@ -16,6 +16,17 @@ namespace {
 
 // A disabled button's picture is drawn at this share of its colour.
 constexpr float kDisabledDimming = 0.5f;
+// A held button or toggle: its face darker, it and its content a few units lower.
+constexpr float kHeldDimming = 0.78f;
+constexpr float kHeldDrop = 4;
+// The input field that the typing goes to: its frame and its caret.
+constexpr Color kFocusColor{0.95f, 0.55f, 0.05f, 1};
+constexpr float kFocusFrame = 4;
+constexpr float kCaretWidth = 3;
+// The backdrop beside the layout: rastered this small and stretched, so that it comes blurred,
+// and dimmed, so that the layout's edge is seen.
+constexpr int kBackdropRaster = 24;
+constexpr float kBackdropDimming = 0.7f;
 constexpr Color kFrameColor{0.45f, 0.45f, 0.5f, 1};
 constexpr Color kTrackColor{0.8f, 0.8f, 0.82f, 1};
 constexpr Color kFillColor{0.98f, 0.72f, 0.15f, 1};
@@ -37,20 +48,43 @@ void Painter::Draw(const Element& root, const Viewport& value, DrawList& into) {
   DrawElement(root, Place{});
 }
 
+void Painter::DrawBackdrop(const Element& root, const Viewport& value, int windowWidth, int windowHeight,
+                           DrawList& into) {
+  if (value.left < 0.5f && value.top < 0.5f) return;  // no bars
+  const auto& children = root.Children();
+  const auto backdrop = std::find_if(children.begin(), children.end(), [](const auto& child) {
+    return child->IsActive() && child->Kind() == ElementKind::Image && child->Size().x >= kLayoutWidth &&
+           child->Size().y >= kLayoutHeight && !static_cast<const Image&>(*child).Picture().empty();
+  });
+  if (backdrop == children.end()) return;
+  const auto& image = static_cast<const Image&>(**backdrop);
+  auto picture = pictures.Get(image.Picture(), kBackdropRaster, kBackdropRaster * 16 / 9);
+  if (picture.placeholder) return;
+  // As large as covers the window, keeping the layout's shape, centred.
+  const float scale = std::max(windowWidth / kLayoutWidth, windowHeight / kLayoutHeight);
+  const float width = kLayoutWidth * scale, height = kLayoutHeight * scale;
+  const Color tint = image.Tint();
+  const Color color{tint.r * kBackdropDimming, tint.g * kBackdropDimming, tint.b * kBackdropDimming, 1};
+  into.AddTexture(picture.texture, {(windowWidth - width) / 2, (windowHeight - height) / 2, width, height}, 0,
+                  ToSdl(color), std::nullopt);
+}
+
 void Painter::DrawElement(const Element& element, const Place& parent) {
   if (!element.IsActive()) return;
   const Vec2 local = element.Position();
-  const Place place{{parent.centre.x + local.x, parent.centre.y + local.y},
+  const float drop = element.IsHeld() ? kHeldDrop : 0;
+  const Place place{{parent.centre.x + local.x, parent.centre.y + local.y - drop},
                     parent.rotation + element.Rotation(),
                     parent.alpha * element.Alpha()};
   if (place.alpha <= 0) return;
+  const float held = element.IsHeld() ? kHeldDimming : 1;
 
   bool clipped = false;
   if (auto* toggle = dynamic_cast<const Toggle*>(&element)) {
-    DrawImage(*toggle, place, 1);
+    DrawImage(*toggle, place, held);
     DrawToggleMark(*toggle, place);
   } else if (auto* button = dynamic_cast<const Button*>(&element)) {
-    DrawImage(*button, place, button->IsEnabled() ? 1 : kDisabledDimming);
+    DrawImage(*button, place, button->IsEnabled() ? held : kDisabledDimming);
   } else if (auto* image = dynamic_cast<const Image*>(&element)) {
     DrawImage(*image, place, 1);
   } else if (auto* text = dynamic_cast<const Text*>(&element)) {
@@ -110,8 +144,10 @@ void Painter::DrawSlider(const Slider& slider, const Place& place) {
 
 void Painter::DrawInput(const InputField& input, const Place& place) {
   const Vec2 size = input.Size();
-  FillQuad(place, {}, size, WithAlpha(kFrameColor, place.alpha));
-  FillQuad(place, {}, {size.x - 4, size.y - 4}, WithAlpha(kWhite, place.alpha));
+  const bool focused = input.HasTypingFocus();
+  const float frame = focused ? kFocusFrame : 2;
+  FillQuad(place, {}, size, WithAlpha(focused ? kFocusColor : kFrameColor, place.alpha));
+  FillQuad(place, {}, {size.x - 2 * frame, size.y - 2 * frame}, WithAlpha(kWhite, place.alpha));
   const bool empty = input.Content().empty();
   Label label{empty ? input.Placeholder() : input.Content(), input.Font(), input.FontSize(), input.FontSize(),
               HAlign::Left, VAlign::Middle, false,
@@ -120,9 +156,18 @@ void Painter::DrawInput(const InputField& input, const Place& place) {
   // Text longer than the field shows its end, where the typing is.
   const auto& block = texts.Get({label.text, resources.Font(label.font), label.size, label.size, box.x, box.y, false,
                                  viewport.scale});
-  if (!block.layout.widths.empty() && block.layout.widths[0] > box.x * viewport.scale) label.hAlign = HAlign::Right;
+  const float textWidth = block.layout.widths.empty() ? 0 : block.layout.widths[0] / viewport.scale;
+  if (textWidth > box.x) label.hAlign = HAlign::Right;
   PushClip(place, size);
-  if (clips.back().w > 0) DrawText(label, place, {}, box);
+  if (clips.back().w > 0) {
+    DrawText(label, place, {}, box);
+    // The caret stands where the next letter goes: after the text, or at the start of an empty field.
+    if (focused) {
+      const float x = -box.x / 2 + (empty ? 0 : std::min(textWidth, box.x)) + kCaretWidth / 2;
+      FillQuad(place, {x, 0}, {kCaretWidth, static_cast<float>(input.FontSize()) * 1.1f},
+               WithAlpha(input.Tint(), place.alpha));
+    }
+  }
   PopClip();
 }
 

@@ -27,6 +27,10 @@ class Painter {
       : pictures(pictures), texts(texts), resources(resources) {}
 
   void Draw(const Element& root, const Viewport& viewport, DrawList& into);
+  // A window of another shape than the layout's: the bars beside it show the scene's backdrop
+  // (the first of the root's children that is a picture covering the layout), blurred and
+  // dimmed, stretched over the whole window.
+  void DrawBackdrop(const Element& root, const Viewport& viewport, int windowWidth, int windowHeight, DrawList& into);
 
  private:
   // An element's centre in layout units from the root's centre, its turn and its opacity,

@@ -122,11 +122,19 @@ void SdlBackend::NewFrame(FrameInput& input) {
 
 // ---- drawing and reading back
 
-bool SdlBackend::Render(const std::vector<const Element*>& roots, bool copyAlways) {
-  drawing.Clear();
+DrawList SdlBackend::Record(const std::vector<const Element*>& roots) {
+  DrawList list;
   const Viewport viewport = CurrentViewport();
+  int width = 0, height = 0;
+  SDL_GetRendererOutputSize(renderer.get(), &width, &height);
+  if (!roots.empty() && roots.front()) painter->DrawBackdrop(*roots.front(), viewport, width, height, list);
   for (const Element* root : roots)
-    if (root) painter->Draw(*root, viewport, drawing);
+    if (root) painter->Draw(*root, viewport, list);
+  return list;
+}
+
+bool SdlBackend::Render(const std::vector<const Element*>& roots, bool copyAlways) {
+  drawing = Record(roots);
   texts->EndFrame();
   const bool changed = canvas->Update(std::move(drawing), std::exchange(wholeFrame, false));
   if (changed || copyAlways) canvas->CopyToWindow();

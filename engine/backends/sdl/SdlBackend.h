@@ -49,6 +49,9 @@ class SdlBackend : public Backend {
   double RealSeconds() override;
   bool HasWindow() const override { return window != nullptr; }
 
+  // The commands that drawing the trees records now: the backdrop beside the layout, then each
+  // tree back to front.
+  DrawList Record(const std::vector<const Element*>& roots);
   // Draws like Draw and reads the frame back before showing it.
   Screenshot DrawAndCapture(const std::vector<const Element*>& roots);
   // Waits for the large pictures being rasterised in the background; the next frame has them.

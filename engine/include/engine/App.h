@@ -11,6 +11,11 @@
 //   7. a scene load asked for in this frame takes effect (background loads: at the next frame)
 //   8. draw (sdl) or nothing (headless), only when the picture changed
 //
+// While a platform's full-screen view covers the app (a Cover that stops the app, in the overlay)
+// the app stands still: its clock, every-frame handlers, sequences, delayed calls, tweens, its
+// frame hooks and scene loads wait, and resume where they stood once the view goes. Input, web
+// transfers, the platform's hooks (on the platform's clock, which never stands) and music go on.
+//
 // The window's loop runs frames at the target rate while something moves or counts frames (a
 // tween, an every-frame handler, a transfer, a scene load); otherwise it sleeps until the next
 // event or the next due moment (a delayed call, a sequence's wait, an outside service's work).
@@ -70,9 +75,13 @@ class App {
   static bool HasCurrent();
 
   // Clock.
-  double Time() const { return time; }            // seconds since start
-  double DeltaTime() const { return deltaTime; }  // this frame's duration
+  double Time() const { return time; }            // the app's seconds since start
+  double DeltaTime() const { return deltaTime; }  // this frame's duration on the app's clock
   std::int64_t WallClock() const;                 // Unix seconds, read afresh (AppConfig)
+  // Seconds since start on the platform's clock: the app's clock and the time it stood still.
+  double PlatformTime() const { return platformTime; }
+  // A platform's full-screen view covers the app, so the app's clock stands (see the top).
+  bool Paused() const;
 
   // Screen and platform.
   int ScreenWidth() const { return config.screen.screenWidth; }
@@ -120,8 +129,14 @@ class App {
   // of the clock at which the hook has work of its own to do (none: nothing until the app acts);
   // a hook without it is called at the target rate in the window.
   using NextDue = std::function<std::optional<double>()>;
+  // The app's hooks stand still while the app is paused.
   void AddFrameHook(std::function<void(double now)> hook, NextDue nextDue = {}) {
-    frameHooks.push_back({std::move(hook), std::move(nextDue)});
+    frameHooks.push_back({std::move(hook), std::move(nextDue), false});
+  }
+  // A hook of the platform's own (an SDK): called every frame, paused or not, with the
+  // platform's clock, its nextDue on that clock.
+  void AddPlatformHook(std::function<void(double now)> hook, NextDue nextDue = {}) {
+    frameHooks.push_back({std::move(hook), std::move(nextDue), true});
   }
 
   // Input that the console or the backend delivers. Click returns the element that took it.
@@ -168,10 +183,17 @@ class App {
   InputField* TypingTarget();
   void PlaceFocusFrame();
   static std::unique_ptr<Element> MakeFocusFrame();
+  // The marks drawn for the input (AppMarks.cpp): the controls held by the pointer or a key,
+  // the input field that the typing goes to. Renewed at the end of every frame.
+  void NoteKeyHold(const std::string& key, Element* took);
+  void RenewInputMarks(const FrameInput& input);
+  void DropInputMarks();
   // The window's loop: whether the next frame must come at the target rate, and else the
-  // earliest due moment of the clock.
+  // seconds until the earliest due moment of either clock.
   bool InMotion() const;
-  std::optional<double> NextDueMoment() const;
+  std::optional<double> SecondsToNextDue() const;
+  // Time that passed with nothing due moves both clocks on, the app's only when it runs.
+  void SkipTime(double seconds);
 
   AppConfig config;
   std::unique_ptr<Backend> backend;
@@ -188,17 +210,24 @@ class App {
   struct FrameHook {
     std::function<void(double)> call;
     NextDue nextDue;
+    bool platform;  // on the platform's clock, called while the app is paused
   };
   std::vector<FrameHook> frameHooks;
   InputField* focusedInput = nullptr;
   Element* keyboardFocus = nullptr;
   Element* focusFrame = nullptr;  // in the overlay
   PointerState pointer;
+  bool pointerWasHeld = false;
+  Element* pointerDownOn = nullptr;  // what a click would have taken where the pointer went down
+  std::vector<std::pair<std::string, Element*>> keysHolding;  // a key held down, what it clicked
+  std::vector<Element*> heldMarked;
+  InputField* typingMarked = nullptr;
   std::string lastLoadError;
   std::uint64_t frameCount = 0;
   bool inSteps = false;  // frame steps 1 to 6 are running
   double time = 0;
   double deltaTime = 0;
+  double platformTime = 0;
   std::int64_t wallClockAtStart = 0;
   std::int64_t systemClockAtStart = 0;
   int targetFrameRate = 60;

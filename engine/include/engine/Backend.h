@@ -51,6 +51,7 @@ struct FrameInput {
   std::vector<PointerDrag> drags;
   std::vector<WheelScroll> scrolls;
   std::vector<std::string> keys;       // the keys that went down, by name (engine/Keys.h)
+  std::vector<std::string> keysUp;     // the keys that went up, by name
   std::vector<std::string> typedText;  // UTF-8
   int backspaces = 0;
   bool backKey = false;  // Escape in the window

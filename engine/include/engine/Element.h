@@ -93,6 +93,11 @@ class Element {
   bool TakesClicks() const { return takesClicks; }
   void SetTakesClicks(bool value) { takesClicks = value; }
 
+  // Held down by the pointer or by a key that clicked it (the app keeps the mark on buttons and
+  // toggles); drawn pressed.
+  bool IsHeld() const { return held; }
+  void SetHeld(bool value) { Change(held, value); }
+
   // The keys that click this element while a click would reach it (engine/Keys.h names them).
   const std::vector<std::string>& Keys() const { return keys; }
   void SetKeys(std::vector<std::string> names) { keys = std::move(names); }
@@ -137,6 +142,7 @@ class Element {
   Vec2 size{100, 100};
   float rotation = 0;
   bool takesClicks = false;
+  bool held = false;
   std::vector<std::string> keys;
   Element* parent = nullptr;
   Scene* scene = nullptr;  // set on the root by its scene
@@ -159,6 +165,13 @@ class Cover : public Element {
  public:
   Cover();
   std::unique_ptr<Element> Clone() const override;
+  // A platform's own full-screen view (an advertisement) rather than the app's: while it is up
+  // in the app's overlay, the app stands still (App::Paused).
+  void SetStopsApp(bool stops) { stopsApp = stops; }
+  bool StopsApp() const { return stopsApp; }
+
+ private:
+  bool stopsApp = false;
 };
 
 class Image : public Element {
@@ -323,6 +336,9 @@ class InputField : public Element {
   void SetFontSize(int value) { Change(fontSize, value); }
   Color Tint() const { return color; }
   void SetColor(Color value) { Change(color, value); }
+  // Where the typing goes (the app keeps the mark); drawn framed, with a caret after the text.
+  bool HasTypingFocus() const { return typingFocus; }
+  void SetTypingFocus(bool value) { Change(typingFocus, value); }
   int CharacterLimit() const { return characterLimit; }  // 0: none; counted in code points
   void SetCharacterLimit(int value) { characterLimit = value; }
   void AddChangeHandler(ChangeHandler handler) { handlers.push_back(std::move(handler)); }
@@ -336,6 +352,7 @@ class InputField : public Element {
   std::string font;
   int fontSize = 32;
   Color color{0, 0, 0, 1};
+  bool typingFocus = false;
   int characterLimit = 0;
   std::vector<ChangeHandler> handlers;
 };

@@ -59,13 +59,15 @@ engine::Button& AddButton(engine::Element& parent, std::string id, engine::Vec2 
   return button;
 }
 
-engine::Element& AddCover(engine::Element& overlay, std::string id) {
+engine::Cover& AddCover(engine::Element& overlay, std::string id) {
   return Add<engine::Cover>(overlay, std::move(id), {0, 0}, {720, 1280});
 }
 
 // A full-screen advertisement with its close button.
 engine::Element& BuildInterstitial(engine::Element& overlay, engine::Button*& close) {
-  engine::Element& cover = AddCover(overlay, "interstitial");
+  engine::Cover& cover = AddCover(overlay, "interstitial");
+  // As a phone's full-screen ad, it stops the app until it closes.
+  cover.SetStopsApp(true);
   AddPanel(cover, "interstitial.background", {0, 0}, {720, 1280}, {0.07f, 0.08f, 0.2f, 1});
   AddPanel(cover, "interstitial.banner", {0, 80}, {620, 620}, {0.98f, 0.79f, 0.24f, 1}, "menu/panel");
   AddLabel(cover, "interstitial.title", {0, 200}, {560, 140}, "Reklama", 110, kInk, "fonts/bold");
@@ -99,7 +101,7 @@ AdScreens::AdScreens(engine::App& app, AppServices& services)
   services.SetContentShownListener([this] { Sync(); });
   // After the SDKs' own step: a handler that ran there may have ended what was shown.
   // It follows what the SDKs and the app do, and has nothing of its own to wait for.
-  app.AddFrameHook([this](double) { Sync(); }, []() -> std::optional<double> { return std::nullopt; });
+  app.AddPlatformHook([this](double) { Sync(); }, []() -> std::optional<double> { return std::nullopt; });
 }
 
 AdScreens::~AdScreens() { services.SetContentShownListener(nullptr); }

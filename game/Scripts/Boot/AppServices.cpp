@@ -55,7 +55,8 @@ ads::SimulatedConsent* AppServices::SimulatedConsentSdk() const {
 }
 
 void AppServices::StepWith(engine::App& app) {
-  app.AddFrameHook(
+  // The SDKs are the platform's: their timelines move while their ad stops the app.
+  app.AddPlatformHook(
       [this](double now) {
         advertising->Step(now);
         consent->Step(now);

@@ -36,7 +36,8 @@ class AppServices {
   platform::ads::SimulatedConsent* SimulatedConsentSdk() const;
 
   // The SDKs and the outbox move their pending work on in the app's frame, on the thread of
-  // the screens.
+  // the screens: the SDKs on the platform's clock (also while their ad stops the app), the
+  // outbox on the app's.
   // The app must end before these services do.
   void StepWith(engine::App& app);
 
