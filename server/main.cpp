@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
   sigaddset(&stopping, SIGINT);
   pthread_sigmask(SIG_BLOCK, &stopping, nullptr);
   signal(SIGPIPE, SIG_IGN);
+  server::RaiseOpenFileLimit();
 
   try {
     std::filesystem::create_directories(options.data);

@@ -11,7 +11,7 @@
 
 #include "HttpTesting.h"
 #include "ScoreServiceProcess.h"
-#include "ServerTesting.h"
+#include "InProcessServer.h"
 #include "platform/Http.h"
 
 namespace {
