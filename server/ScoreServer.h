@@ -21,7 +21,7 @@
 namespace server {
 
 struct ServerLimits {
-  RequestLimits request;
+  RequestLimits request = {};
   double requestsPerSecond = 20;
   double requestBurst = 40;
   double quietSeconds = 5;  // a connection whose next request has not come whole this long after

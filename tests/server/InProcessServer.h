@@ -46,13 +46,29 @@ inline Answer PostForm(httplib::SSLClient& client, const std::string& path, cons
   return PostBody(client, path, Encode(fields));
 }
 
-class InProcessServer {
+// What a service is made of, without its HTTP side: a temp folder with its certificate, a clock
+// the test sets, a SQLite store, the rules.
+struct ServiceParts {
+  explicit ServiceParts(double now, server::ServiceSettings settings = {})
+      : clock(now), store(folder.Path() / "scores.sqlite3"), service(store, clock, std::move(settings)) {
+    server::EnsureSelfSignedCertificate(CaFile(), KeyFile());
+  }
+  std::filesystem::path CaFile() const { return folder.Path() / "tls-cert.pem"; }
+  std::filesystem::path KeyFile() const { return folder.Path() / "tls-key.pem"; }
+
+  TempFolder folder;
+  SteppedClock clock;
+  server::SqliteStore store;
+  server::ScoreService service;
+};
+
+// The parts served over HTTPS on a free loopback port until the object goes.
+class InProcessServer : public ServiceParts {
  public:
   explicit InProcessServer(double now, server::ServiceSettings settings = {}, server::ServerLimits limits = {})
-      : clock(now), store(folder.Path() / "scores.sqlite3"), service(store, clock, std::move(settings)) {
-    server::EnsureSelfSignedCertificate(CaFile(), folder.Path() / "tls-key.pem");
+      : ServiceParts(now, std::move(settings)) {
     http = std::make_unique<server::ScoreServer>(
-        service, clock, CaFile(), folder.Path() / "tls-key.pem",
+        service, clock, CaFile(), KeyFile(),
         [this](const std::string& line) {
           std::lock_guard lock(mutex);
           lines.push_back(line);
@@ -66,18 +82,12 @@ class InProcessServer {
     thread.join();
   }
 
-  std::filesystem::path CaFile() const { return folder.Path() / "tls-cert.pem"; }
   int Port() const { return port; }
   std::unique_ptr<httplib::SSLClient> NewClient() const { return Client(port, CaFile()); }
   std::vector<std::string> Lines() const {
     std::lock_guard lock(mutex);
     return lines;
   }
-
-  TempFolder folder;
-  SteppedClock clock;
-  server::SqliteStore store;
-  server::ScoreService service;
 
  private:
   std::unique_ptr<server::ScoreServer> http;
