@@ -21,6 +21,9 @@ void RequestParser::Refuse(int status, const char* reason, boost::beast::error_c
 RequestParser::State RequestParser::Read(std::string_view bytes, std::size_t& consumed) {
   consumed = 0;
   if (is_done()) return State::Done;
+  // Until the head is whole, no more than its limit is shown: Beast judges a head cut off at the
+  // limit otherwise than one that came longer (400 or 431 by how the bytes happened to arrive).
+  if (!is_header_done()) bytes = bytes.substr(0, limits.headBytes);
   boost::beast::error_code ec;
   consumed = put(boost::asio::buffer(bytes.data(), bytes.size()), ec);
   if (ec == http::error::need_more) return State::NeedMore;

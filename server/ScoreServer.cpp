@@ -24,6 +24,7 @@
 #include "platform/OwnedHandle.h"
 #include "server/ConnectionDeadlines.h"
 #include "server/RateLimiter.h"
+#include "server/ReplyCache.h"
 #include "server/RequestParser.h"
 #include "server/TlsSocket.h"
 
@@ -77,8 +78,9 @@ std::string EndpointOf(std::string_view target) {
 // ---------------------------------------------------------------------------------------------
 // Replies
 
-std::string ReplyText(int status, const platform::Json& body, bool close) {
-  const std::string json = body.dump(-1, ' ', false, platform::Json::error_handler_t::replace);
+std::string Dump(const platform::Json& body) { return body.dump(-1, ' ', false, platform::Json::error_handler_t::replace); }
+
+std::string ReplyText(int status, const std::string& json, bool close) {
   const auto reason = boost::beast::http::obsolete_reason(boost::beast::http::int_to_status(static_cast<unsigned>(status)));
   std::string text = "HTTP/1.1 " + std::to_string(status) + " " + std::string(reason.data(), reason.size()) +
                      "\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: " + std::to_string(json.size()) +
@@ -114,6 +116,7 @@ struct ScoreServer::Impl {
   ServerLimits limits;
   RateLimiter limiter;
   ConnectionDeadlines deadlines;
+  ReplyCache replies;
   std::mutex mutex;  // of the two maps
   std::unordered_map<std::string, std::size_t> perAddress;
   std::unordered_map<ConnectionDeadlines::Id, std::weak_ptr<ServedConnection>> open;
@@ -186,21 +189,31 @@ class ServedConnection : public std::enable_shared_from_this<ServedConnection> {
     for (const Route& r : routes)
       if (r.path == PathOf(parser->Target()) && (r.post ? parser->IsPost() : parser->IsGet())) route = &r;
     if (!route) return Refuse({404, "not_found"});
-    server.deadlines.Serving(id);
     const bool keepAlive = parser->keep_alive();
-    std::string input = route->post ? parser->Body() : std::string(QueryOf(parser->Target()));
+    std::string target = parser->Target();
+    std::string input = route->post ? parser->Body() : std::string(QueryOf(target));
     parser.reset();
-    asio::post(server.store, [self = shared_from_this(), route, keepAlive, input = std::move(input)] {
+    const bool keepReply = !route->post && server.limits.readRepliesKept;
+    if (keepReply)
+      if (const auto kept = server.replies.Find(target, server.clock.Now())) return Send(ReplyText(200, *kept, !keepAlive), !keepAlive);
+    server.deadlines.Serving(id);
+    const ReplyCache::Ticket ticket = server.replies.Begin(server.clock.Now());
+    asio::post(server.store, [self = shared_from_this(), route, keepAlive, keepReply, ticket, target = std::move(target),
+                              input = std::move(input)] {
       std::string text;
       bool close = true;
       try {
         const Reply reply = route->call(self->server.service, input, self->key);
         if (!reply.refusal.empty()) self->server.Refused(self->address, route->endpoint, reply.refusal);
         close = reply.status >= 400 || !keepAlive;
-        text = ReplyText(reply.status, reply.body, close);
+        std::string json = Dump(reply.body);
+        text = ReplyText(reply.status, json, close);
+        if (route->post) self->server.replies.Wrote();
+        else if (keepReply && reply.status == 200) self->server.replies.Keep(target, ticket, std::move(json));
       } catch (const std::exception& e) {
+        if (route->post) self->server.replies.Wrote();
         self->server.log("error " + self->address + " " + route->endpoint + " " + e.what());
-        text = ReplyText(500, {{"msg", "error"}}, true);
+        text = ReplyText(500, Dump({{"msg", "error"}}), true);
       }
       asio::post(self->Executor(), [self, text = std::move(text), close]() mutable { self->Send(std::move(text), close); });
     });
@@ -208,7 +221,7 @@ class ServedConnection : public std::enable_shared_from_this<ServedConnection> {
 
   void Refuse(const Refusal& refusal) {
     server.Refused(address, parser ? EndpointOf(parser->Target()) : "-", refusal.reason);
-    Send(ReplyText(refusal.status, {{"msg", refusal.reason}}, true), true);
+    Send(ReplyText(refusal.status, Dump({{"msg", refusal.reason}}), true), true);
   }
 
   void Send(std::string text, bool close) {

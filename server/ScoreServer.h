@@ -29,6 +29,9 @@ struct ServerLimits {
   std::size_t connectionsPerAddress = 32;
   int loopThreads = 4;    // the event loop's
   int storeThreads = 64;  // store calls at once (SQLite writes arriving together share a commit)
+  // The replies of top and ranking kept for the rest of their second unless this process
+  // writes (ReplyCache.h): for a store no other process writes to.
+  bool readRepliesKept = false;
 };
 
 class ScoreServer {

@@ -13,10 +13,13 @@
 //              seed), on 8 connections and on 64.
 // The bare server's fixed text is the service's own ranking reply, so both send the same bytes.
 // The service runs with its rules, store and HTTPS as in production, but without the limits of
-// requests and connections per address: all the load comes from 127.0.0.1.
+// requests and connections per address: all the load comes from 127.0.0.1. On SQLite it keeps
+// the replies of reads for the rest of their second unless it writes, as teleturniej-server
+// does (ReplyCache.h); the same rounds without that show what the store and the reply cost.
 //
 //   service_load [--seconds S]                   the comparison (3 s a round)
-//   service_load --serve STORE CERT KEY CLOCK    the service, as the comparison starts it
+//   service_load --serve STORE CERT KEY CLOCK kept|unkept   the service, as the comparison
+//                                                           starts it (read replies kept or not)
 //
 // Sections: the service process; load rounds; the comparison.
 #include <malloc.h>
@@ -56,7 +59,7 @@ const char* const zone = "Europe/Warsaw";
 // The service process: the service as teleturniej-server makes it, with the per-address limit
 // lifted. On SIGUSR1 it tells what its heap holds, how much of it is SQLite's, and its threads.
 
-int Serve(const std::string& store, const std::string& cert, const std::string& key, std::int64_t start) {
+int Serve(const std::string& store, const std::string& cert, const std::string& key, std::int64_t start, bool kept) {
   sigset_t stopping;
   sigemptyset(&stopping);
   sigaddset(&stopping, SIGTERM);
@@ -73,6 +76,7 @@ int Serve(const std::string& store, const std::string& cert, const std::string& 
   server::ServerLimits limits;
   limits.requestsPerSecond = limits.requestBurst = 1e12;
   limits.connectionsPerAddress = 1'000'000;
+  limits.readRepliesKept = kept;
   const auto log = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
   server::ScoreServer http(service, clock, cert, key, log, limits);
   const int port = http.Bind("127.0.0.1", 0);
@@ -161,9 +165,10 @@ int Compare(double seconds) {
   TempFolder folder;
   const std::string cert = (folder.Path() / "cert.pem").string(), key = (folder.Path() / "key.pem").string();
   server::EnsureSelfSignedCertificate(cert, key);
-  const auto serviceOn = [&](const std::string& store) {
+  // As teleturniej-server runs: the replies of reads kept on SQLite, not on PostgreSQL.
+  const auto serviceOn = [&](const std::string& store, bool kept) {
     return std::make_unique<ServerProcess>(
-        std::vector<std::string>{self, "--serve", store, cert, key, std::to_string(clockStart)});
+        std::vector<std::string>{self, "--serve", store, cert, key, std::to_string(clockStart), kept ? "kept" : "unkept"});
   };
   constexpr int rounds = 5;
   const Seed seed{players, storedScores, clockStart, server::PeriodCalendar(zone).PeriodsOf(clockStart)};
@@ -173,7 +178,7 @@ int Compare(double seconds) {
   const std::filesystem::path sqliteFile = folder.Path() / "scores.sqlite3";
   SeedSqlite(sqliteFile, seed);
 
-  auto service = serviceOn("sqlite:" + sqliteFile.string());
+  auto service = serviceOn("sqlite:" + sqliteFile.string(), true);
   {
     httplib::SSLClient client(service->host, service->port);
     client.set_ca_cert_path(cert.c_str());
@@ -205,6 +210,17 @@ int Compare(double seconds) {
     if (connections == 64)
       std::printf("  ranking p99 at 64 connections %.2f ms (goal under 5 ms): %s\n", rankingFigures.p99Milliseconds,
                   rankingFigures.p99Milliseconds < 5 ? "met" : "missed");
+  }
+
+  {
+    // What the store and the reply cost each time, without kept replies.
+    auto unkept = serviceOn("sqlite:" + sqliteFile.string(), false);
+    std::printf("\nthe same service with no replies kept, each ranking read from the store\n");
+    for (const int connections : {8, 64}) {
+      std::vector<LoadFigures> unkeptRounds;
+      for (int r = 0; r < 3; ++r) unkeptRounds.push_back(RunLoad({unkept->host, unkept->port, cert}, connections, seconds, GetRanking));
+      Print(connections == 8 ? "ranking, unkept, 8 connections" : "ranking, unkept, 64 connections", Median(unkeptRounds));
+    }
   }
 
   const double rss = service->Status("VmRSS") / 1024, peak = service->Status("VmHWM") / 1024;
@@ -248,7 +264,7 @@ int Compare(double seconds) {
   PostgresCluster cluster;
   const std::string url = cluster.CreateDatabase();
   SeedPostgres(url, seed);
-  auto postgresService = serviceOn(url);
+  auto postgresService = serviceOn(url, false);
   const LoadTarget postgresTarget{postgresService->host, postgresService->port, cert};
   Print("ranking, PostgreSQL, 1M scores, 8 connections", RunLoad(postgresTarget, 8, seconds, GetRanking));
   const LoadFigures postgresSaves = RunLoad(postgresTarget, 8, seconds, SaveScores(postgresService->started, 900'000));
@@ -264,8 +280,8 @@ int Compare(double seconds) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
-  if (arguments.size() == 5 && arguments[0] == "--serve")
-    return Serve(arguments[1], arguments[2], arguments[3], std::stoll(arguments[4]));
+  if (arguments.size() == 6 && arguments[0] == "--serve")
+    return Serve(arguments[1], arguments[2], arguments[3], std::stoll(arguments[4]), arguments[5] == "kept");
   double seconds = 3;
   for (std::size_t i = 0; i + 1 < arguments.size(); i += 2)
     if (arguments[i] == "--seconds") seconds = std::max(0.5, std::stod(arguments[i + 1]));

@@ -10,6 +10,7 @@
 #include "InProcessServer.h"
 #include "RawTls.h"
 #include "platform/Http.h"
+#include "server/Periods.h"
 
 namespace {
 
@@ -180,6 +181,22 @@ TEST(RoutesTest, AKeptAliveConnectionHasTheAllowanceAgainAfterEachReply) {
   }
   server.clock.Advance(5);
   EXPECT_TRUE(connection.Closed());
+}
+
+// With the replies of reads kept (as on SQLite), a reading request again within the second is
+// answered from memory, yet a score just accepted by this process always shows.
+TEST(RoutesTest, AKeptReadReplyNeverHidesAWriteOfThisProcess) {
+  InProcessServer server(now, {}, {.readRepliesKept = true});
+  auto client = server.NewClient();
+  EXPECT_EQ(Get(*client, server_testing::Ranking("d")).second, R"({"msg":"error_no_score","scores":[]})");
+  // A score put into the store behind the service's back is not seen within the second...
+  server.store.Record({"5", 700, now - 600, now, "behind", now, server::PeriodCalendar("Europe/Warsaw").PeriodsOf(now)},
+                      {"5", "Ola", "ola", "Ola", "k", "1"});
+  EXPECT_EQ(Get(*client, server_testing::Ranking("d")).second, R"({"msg":"error_no_score","scores":[]})");
+  // ...and one the service accepts is, with it.
+  ASSERT_EQ(PostForm(*client, server_testing::saveScore, server_testing::SignedScoreForm({.start = now - 600, .end = now})).second,
+            R"({"msg":"ok"})");
+  EXPECT_EQ(Json::parse(Get(*client, server_testing::Ranking("d")).second)["scores"].size(), 2u);
 }
 
 TEST(RoutesTest, RefusalsAreLoggedWithoutTheFormsValues) {
