@@ -21,12 +21,31 @@ void RequestParser::Refuse(int status, const char* reason, boost::beast::error_c
 RequestParser::State RequestParser::Read(std::string_view bytes, std::size_t& consumed) {
   consumed = 0;
   if (is_done()) return State::Done;
-  // Until the head is whole, no more than its limit is shown: Beast judges a head cut off at the
-  // limit otherwise than one that came longer (400 or 431 by how the bytes happened to arrive).
-  if (!is_header_done()) bytes = bytes.substr(0, limits.headBytes);
+  // Beast is shown the head only once it is whole (its end within the limit): given a part, it
+  // judges a head by how its bytes happened to arrive (400 or 431 for one too long). The search
+  // goes on from where the last one ended, so a client sending a byte at a time costs little.
+  const bool readingHead = !is_header_done();
+  if (readingHead) {
+    const std::string_view window = bytes.substr(0, limits.headBytes);
+    const std::size_t end = window.find("\r\n\r\n", headScanned > 3 ? headScanned - 3 : 0);
+    if (end == std::string_view::npos) {
+      headScanned = window.size();
+      if (window.size() < limits.headBytes) return State::NeedMore;
+      refusal = {431, "headers_too_large"};
+      return State::Refused;
+    }
+  }
   boost::beast::error_code ec;
   consumed = put(boost::asio::buffer(bytes.data(), bytes.size()), ec);
-  if (ec == http::error::need_more) return State::NeedMore;
+  if (ec == http::error::need_more) {
+    // A whole head that Beast still wants more of is malformed (a request line cut short, say):
+    // it would go on to look past the head's end and judge whatever came next.
+    if (readingHead && !is_header_done()) {
+      refusal = {400, "bad_request"};
+      return State::Refused;
+    }
+    return State::NeedMore;
+  }
   if (ec) {
     if (refusal.status == 0) {
       if (ec == http::error::header_limit) refusal = {431, "headers_too_large"};

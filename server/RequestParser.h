@@ -24,7 +24,7 @@ class RequestParser final : public boost::beast::http::basic_parser<true> {
   explicit RequestParser(const RequestLimits& limits);
 
   enum class State { NeedMore, HeadDone, Done, Refused };
-  // Reads from `bytes` and says how many it took. HeadDone comes once, when the head is whole
+  // Reads from `bytes` (all that has come and was not taken yet) and says how many it took. HeadDone comes once, when the head is whole
   // (before any of the body is read); the next call goes on from there. After Refused, `refusal` says why and the connection must end.
   State Read(std::string_view bytes, std::size_t& consumed);
 
@@ -53,6 +53,7 @@ class RequestParser final : public boost::beast::http::basic_parser<true> {
   RequestLimits limits;
   bool isPost = false, isGet = false, expectsContinue = false, headReported = false;
   std::size_t lines = 0;
+  std::size_t headScanned = 0;  // bytes searched for the head's end, from the request's first
   std::string target, body;
   Refusal refusal;
 };
