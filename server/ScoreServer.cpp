@@ -48,9 +48,9 @@ struct Route {
 
 const Route routes[] = {
     {"saveUser", true, "/zuchwal/API_TEST/saveUser.php",
-     [](ScoreService& s, std::string_view form, const std::string&) { return s.SaveUser(form); }},
+     [](ScoreService& s, std::string_view form, const std::string& address) { return s.SaveUser(form, address); }},
     {"saveScore", true, "/zuchwal/API_TEST/saveScore.php",
-     [](ScoreService& s, std::string_view form, const std::string&) { return s.SaveScore(form); }},
+     [](ScoreService& s, std::string_view form, const std::string& address) { return s.SaveScore(form, address); }},
     {"top", false, "/zuchwal/API_TEST/top.php", [](ScoreService& s, std::string_view query, const std::string&) { return s.Top(query); }},
     {"ranking", false, "/zuchwal/API_TEST/ranking.php",
      [](ScoreService& s, std::string_view query, const std::string&) { return s.Ranking(query); }},

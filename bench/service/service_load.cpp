@@ -72,6 +72,7 @@ int Serve(const std::string& store, const std::string& cert, const std::string& 
   const server::RunningClock clock(start);
   server::ServiceSettings settings;
   settings.timeZone = zone;
+  settings.newProfilesPerHour = 1'000'000'000;  // every new player of the load comes from 127.0.0.1
   server::ScoreService service(*opened, clock, settings);
   server::ServerLimits limits;
   limits.requestsPerSecond = limits.requestBurst = 1e12;
@@ -108,15 +109,14 @@ bool GetRanking(httplib::SSLClient& client, int, long) {
   return reply && reply->status == 200;
 }
 
-// A submission that the service accepts: each connection its own new player (identifiers from
-// `firstProfile` on), each request its own start second, the end on the service's clock.
-LoadRequest SaveScores(std::chrono::steady_clock::time_point serviceStarted, int firstProfile) {
-  return [serviceStarted, firstProfile](httplib::SSLClient& client, int connection, long n) {
-    const auto running = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - serviceStarted);
-    platform::SignedScore values{"k", "2", "Ławka " + std::to_string(firstProfile + connection),
-                                 "Ławka " + std::to_string(firstProfile + connection),
-                                 1200, std::to_string(firstProfile + connection), 0, clockStart + running.count()};
-    values.start = clockStart - 600 - n;
+// A submission that the service accepts: each connection its own new players (identifiers from
+// `firstProfile` on, a new one every 1,000 requests), each request a game of its own a minute
+// long, ended a minute before the one before it, so that no two of a player overlap.
+LoadRequest SaveScores(int firstProfile) {
+  return [firstProfile](httplib::SSLClient& client, int connection, long n) {
+    const std::string player = std::to_string(std::int64_t{firstProfile} * 100'000'000 + connection * 100'000 + n / 1000);
+    const std::int64_t end = clockStart - 60 * (n % 1000);
+    platform::SignedScore values{"k", "2", "Ławka " + player, "Ławka " + player, 1200, player, end - 60, end};
     const std::string hash = platform::ScoreSignature(values, platform::builtInSignatureMultiplier);
     const httplib::Params form = {{"lang", "pl"}, {"gender", values.gender}, {"avatar", values.avatar},
                                   {"name", values.name}, {"username", values.username}, {"system", "a"},
@@ -248,9 +248,9 @@ int Compare(double seconds) {
 
   // Each submission waits for the sync of the disk that holds it; those that arrive together share
   // one, so the rate grows with the submissions in flight.
-  const LoadFigures sqliteSaves = RunLoad({service->host, service->port, cert}, 8, seconds, SaveScores(service->started, 900'000));
+  const LoadFigures sqliteSaves = RunLoad({service->host, service->port, cert}, 8, seconds, SaveScores(900'000));
   const LoadFigures sqliteSavesBusy =
-      RunLoad({service->host, service->port, cert}, 64, seconds, SaveScores(service->started, 910'000));
+      RunLoad({service->host, service->port, cert}, 64, seconds, SaveScores(910'000));
   std::printf("\n");
   Print("saveScore, SQLite, 8 connections", sqliteSaves);
   Print("saveScore, SQLite, 64 connections", sqliteSavesBusy);
@@ -267,8 +267,8 @@ int Compare(double seconds) {
   auto postgresService = serviceOn(url, false);
   const LoadTarget postgresTarget{postgresService->host, postgresService->port, cert};
   Print("ranking, PostgreSQL, 1M scores, 8 connections", RunLoad(postgresTarget, 8, seconds, GetRanking));
-  const LoadFigures postgresSaves = RunLoad(postgresTarget, 8, seconds, SaveScores(postgresService->started, 900'000));
-  const LoadFigures postgresSavesBusy = RunLoad(postgresTarget, 64, seconds, SaveScores(postgresService->started, 910'000));
+  const LoadFigures postgresSaves = RunLoad(postgresTarget, 8, seconds, SaveScores(900'000));
+  const LoadFigures postgresSavesBusy = RunLoad(postgresTarget, 64, seconds, SaveScores(910'000));
   Print("saveScore, PostgreSQL, 8 connections", postgresSaves);
   Print("saveScore, PostgreSQL, 64 connections", postgresSavesBusy);
   std::printf("  saveScore on PostgreSQL: %.0f accepted a second, %.0f on 64 connections\n",

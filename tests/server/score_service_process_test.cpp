@@ -133,7 +133,7 @@ TEST(ScoreServiceProcessTest, EveryScoreRepliedOkSurvivesAKillAndTheFileStaysWho
     auto client = server_testing::Client(service.Port(), service.CaFile());
     for (int game = 0; game < 10; ++game) {
       const auto reply = PostForm(*client, "/zuchwal/API_TEST/saveScore.php",
-                                  SignedScoreForm({.id = "77", .score = 100 * (game + 1), .start = now - 600 - game, .end = now}));
+                                  SignedScoreForm({.id = "77", .score = 100 * (game + 1), .start = now - 100 * game - 60, .end = now - 100 * game}));
       ASSERT_EQ(reply.second, R"({"msg":"ok"})") << game;
       accepted += 100 * (game + 1);
     }
