@@ -1,7 +1,8 @@
 // What holds when the service is attacked over TLS on loopback, each attack bounded in count
 // and time: idle connections, connections past the per-address cap, requests smuggled after a
-// refusal, pipelined requests, header floods and the memory they cost, the listen queue, a
-// port already taken, and TLS versions and suites that are refused.
+// refusal, pipelined requests, a store that does not answer, header floods and the memory they
+// cost, the listen queue, a port already taken, and TLS versions and suites that are refused.
+#include <sqlite3.h>
 #include <sys/resource.h>
 
 #include <gtest/gtest.h>
@@ -26,10 +27,14 @@ constexpr std::int64_t now = 1'798'113'600;
 
 std::string TopRequest() { return "GET /zuchwal/API_TEST/top.php?system=a HTTP/1.1\r\nHost: x\r\n\r\n"; }
 
-std::string Registration(const std::string& id, const std::string& username) {
-  const std::string form = server_testing::Encode(server_testing::RegistrationForm({.username = username, .id = id}));
-  return "POST /zuchwal/API_TEST/saveUser.php HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+std::string Post(const std::string& path, const server_testing::Fields& fields) {
+  const std::string form = server_testing::Encode(fields);
+  return "POST " + path + " HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-www-form-urlencoded\r\n"
          "Content-Length: " + std::to_string(form.size()) + "\r\n\r\n" + form;
+}
+
+std::string Registration(const std::string& id, const std::string& username) {
+  return Post(server_testing::saveUser, server_testing::RegistrationForm({.username = username, .id = id}));
 }
 
 // The served request of a client from another loopback address: its reply's status line.
@@ -129,6 +134,32 @@ TEST(ConnectionsTest, PipelinedRequestsAreAnsweredInOrder) {
   EXPECT_LT(top, last);
   EXPECT_NE(last, std::string::npos);
   EXPECT_TRUE(server.store.FindProfile("3"));
+}
+
+// The store's calls wait on a pool of their own: submissions held up by a store that does not
+// answer (its write lock held by another connection) hold up no other client, reading or refused.
+TEST(ConnectionsTest, AStoreThatDoesNotAnswerHoldsUpNoOtherClient) {
+  InProcessServer server(now);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((server.folder.Path() / "scores.sqlite3").c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  std::vector<std::unique_ptr<RawTls>> held;
+  for (int i = 1; i <= 8; ++i) {
+    held.push_back(std::make_unique<RawTls>(server.Port(), true, ("127.0.2." + std::to_string(i)).c_str()));
+    held.back()->Send(Post(server_testing::saveScore,
+                           server_testing::SignedScoreForm({.id = std::to_string(i), .start = now - 600, .end = now, .username = "Gracz" + std::to_string(i)})));
+  }
+  EXPECT_EQ(ServedFrom(server.Port(), "127.0.0.2"), "HTTP/1.1 200 OK");  // reads go on beside a held write
+  RawTls refused(server.Port());
+  refused.Send("GET /nothing HTTP/1.1\r\nHost: x\r\n\r\n");
+  EXPECT_TRUE(refused.Read(seconds(10), 1).value_or("").starts_with("HTTP/1.1 404 "));
+
+  sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  for (auto& connection : held) {
+    const std::string reply = connection->Read(seconds(10), 1).value_or("no reply");
+    EXPECT_TRUE(reply.starts_with("HTTP/1.1 200 ") || reply.starts_with("HTTP/1.1 503 ")) << reply.substr(0, 60);
+  }
 }
 
 // Resident memory of a process, in megabytes.
