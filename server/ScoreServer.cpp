@@ -152,6 +152,7 @@ class ServedConnection : public std::enable_shared_from_this<ServedConnection> {
 
  private:
   void NextRequest() {
+    if (input.empty()) input = std::string();  // an idle connection keeps no room for input
     parser.emplace(server.limits.request);
     Parse();
   }
@@ -191,7 +192,7 @@ class ServedConnection : public std::enable_shared_from_this<ServedConnection> {
     if (!route) return Refuse({404, "not_found"});
     const bool keepAlive = parser->keep_alive();
     std::string target = parser->Target();
-    std::string input = route->post ? parser->Body() : std::string(QueryOf(target));
+    std::string given = route->post ? parser->Body() : std::string(QueryOf(target));
     parser.reset();
     const bool keepReply = !route->post && server.limits.readRepliesKept;
     if (keepReply)
@@ -199,11 +200,11 @@ class ServedConnection : public std::enable_shared_from_this<ServedConnection> {
     server.deadlines.Serving(id);
     const ReplyCache::Ticket ticket = server.replies.Begin(server.clock.Now());
     asio::post(server.store, [self = shared_from_this(), route, keepAlive, keepReply, ticket, target = std::move(target),
-                              input = std::move(input)] {
+                              given = std::move(given)] {
       std::string text;
       bool close = true;
       try {
-        const Reply reply = route->call(self->server.service, input, self->key);
+        const Reply reply = route->call(self->server.service, given, self->key);
         if (!reply.refusal.empty()) self->server.Refused(self->address, route->endpoint, reply.refusal);
         close = reply.status >= 400 || !keepAlive;
         std::string json = Dump(reply.body);

@@ -2,6 +2,8 @@
 // The score service over HTTPS in the tests:
 //
 //   Client           an HTTPS client that checks the service's certificate and host name
+//   ServiceParts     what a service is made of before it serves: its folder and certificate,
+//                    the clock, a SQLite store, the rules
 //   InProcessServer  the whole service on loopback in this process (real TLS, a real SQLite
 //                    file), on a clock the test sets, with the lines it logged
 #include <httplib.h>
