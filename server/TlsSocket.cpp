@@ -70,14 +70,13 @@ void TlsSocket::Finish(std::size_t drop, Done done) {
 
 void TlsSocket::Drop(std::size_t left, Done done) {
   socket.async_wait(tcp::socket::wait_read, [this, left, done = std::move(done)](const boost::system::error_code& failed) mutable {
+    if (failed) return done(false);
     std::array<char, 4096> dropped;
     boost::system::error_code ended;
-    const std::size_t read = failed ? 0 : socket.read_some(boost::asio::buffer(dropped), ended);
-    if (failed || ended == boost::asio::error::would_block) {
-      if (failed) return done(false);
-      return Drop(left, std::move(done));
-    }
-    if (ended || read >= left) return done(!ended || ended == boost::asio::error::eof);
+    const std::size_t read = socket.read_some(boost::asio::buffer(dropped), ended);
+    if (ended == boost::asio::error::would_block) return Drop(left, std::move(done));
+    if (ended) return done(ended == boost::asio::error::eof);  // the peer closed too, or failed
+    if (read >= left) return done(true);
     Drop(left - read, std::move(done));
   });
 }
