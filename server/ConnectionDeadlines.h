@@ -1,6 +1,6 @@
 #pragma once
-// Slow clients cut off: every connection has a few seconds from its start, and again from each
-// reply, for its next request to arrive whole; one that takes longer, however little it sends
+// Slow clients cut off: every connection has a few seconds from its start, and again from the
+// moment each reply starts to leave, for its next request to arrive whole; one that takes longer, however little it sends
 // at a time, is late. While a request is served its connection has no deadline (the store has
 // its own). Times are the service's clock, so that tests step it instead of waiting.
 //

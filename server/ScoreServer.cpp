@@ -225,12 +225,13 @@ class ServedConnection : public std::enable_shared_from_this<ServedConnection> {
     Send(ReplyText(refusal.status, Dump({{"msg", refusal.reason}}), true), true);
   }
 
+  // The allowance runs from the moment the reply starts to leave, for reading it and sending the
+  // next request: a client that does not read its reply is cut off too.
   void Send(std::string text, bool close) {
-    server.deadlines.Allow(id, server.clock.Now());  // a client that does not read its reply is cut off too
+    server.deadlines.Allow(id, server.clock.Now());
     tls.Write(std::move(text), [self = shared_from_this(), close](bool ok) {
       if (!ok) return self->tls.Close();
       if (close) return self->tls.Finish(droppedAfterRefusal, [self](bool) { self->tls.Close(); });
-      self->server.deadlines.Allow(self->id, self->server.clock.Now());
       self->NextRequest();
     });
   }
@@ -265,8 +266,10 @@ platform::Owned<SSL_CTX, SSL_CTX_free> ServingContext(const std::filesystem::pat
   RequireTls(SSL_CTX_set_min_proto_version(c, TLS1_2_VERSION) == 1 && SSL_CTX_set_max_proto_version(c, TLS1_3_VERSION) == 1, files);
   RequireTls(SSL_CTX_set_cipher_list(c, "ECDHE+AESGCM:ECDHE+CHACHA20") == 1, files);
   SSL_CTX_set_options(c, SSL_OP_CIPHER_SERVER_PREFERENCE | SSL_OP_NO_RENEGOTIATION | SSL_OP_NO_COMPRESSION);
-  // An idle connection gives its record buffers back.
+  // An idle connection gives its record buffers back; no session is kept on the server's side
+  // (a client resumes with the ticket it was given, which the server need not remember).
   SSL_CTX_set_mode(c, SSL_MODE_RELEASE_BUFFERS);
+  SSL_CTX_set_session_cache_mode(c, SSL_SESS_CACHE_OFF);
   RequireTls(SSL_CTX_use_certificate_chain_file(c, certFile.c_str()) == 1, files);
   RequireTls(SSL_CTX_use_PrivateKey_file(c, keyFile.c_str(), SSL_FILETYPE_PEM) == 1, files);
   RequireTls(SSL_CTX_check_private_key(c) == 1, files);

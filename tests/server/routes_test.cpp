@@ -155,12 +155,14 @@ TEST(RoutesTest, AClientThatGoesQuietIsCutOff) {
   const std::string form = server_testing::Encode(server_testing::RegistrationForm({.id = "1"}));
   const std::string registration =
       "POST /zuchwal/API_TEST/saveUser.php HTTP/1.1\r\nHost: x\r\nContent-Length: " + std::to_string(form.size()) + "\r\n\r\n" + form;
+  // Others are served meanwhile; and once one connected later is, the service has seen the
+  // quiet ones start (the one without a handshake gives no other sign of it).
+  auto client = server.NewClient();
+  EXPECT_EQ(Get(*client, server_testing::top).first, 200);
   for (std::size_t byte = 0; byte < 20; ++byte) {
     trickle.Send(registration.substr(byte, 1));
     server.clock.Advance(0.25);
   }
-  // Meanwhile the others are served.
-  auto client = server.NewClient();
   EXPECT_EQ(Get(*client, server_testing::top).first, 200);
 
   server.clock.Advance(0.25);
