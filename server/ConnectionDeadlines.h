@@ -1,8 +1,9 @@
 #pragma once
 // Slow clients cut off: every connection has a few seconds from its start, and again from the
-// moment each reply starts to leave, for its next request to arrive whole; one that takes longer, however little it sends
-// at a time, is late. While a request is served its connection has no deadline (the store has
-// its own). Times are the service's clock, so that tests step it instead of waiting.
+// moment each reply starts to leave, for its next request to arrive whole; one that takes
+// longer, however little it sends at a time, is late. While a request is served its connection
+// has no deadline (the store has its own). Times are the service's clock, so that tests step it
+// instead of waiting.
 //
 // This only keeps the books; the server asks for the late ones now and then and closes them.
 // Safe to call from several threads at once.
