@@ -75,7 +75,8 @@ TEST(ConnectionsTest, AtMost32ConnectionsFromOneAddress) {
   // One closes: one more may come (once the service has seen it go).
   held.pop_back();
   bool admitted = false;
-  for (int attempt = 0; attempt < 100 && !admitted; ++attempt) {
+  const auto deadline = std::chrono::steady_clock::now() + seconds(10);
+  while (!admitted && std::chrono::steady_clock::now() < deadline) {
     try {
       RawTls another(server.Port());
       another.Send(TopRequest());
