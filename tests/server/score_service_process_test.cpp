@@ -1,7 +1,7 @@
 // The service as the program others start: the start line, the certificate it makes and that a
-// client checking it accepts, --help, refused options, a restart on the data it left, a kill at
-// the worst moment (right after an `ok`) that loses no accepted score, and the new profiles of
-// one client address counted by the address the network layer saw.
+// client checking it accepts, --help, refused options, a port already taken, a restart on the
+// data it left, a kill at the worst moment (right after an `ok`) that loses no accepted score,
+// and the new profiles of one client address counted by the address the network layer saw.
 #include <sqlite3.h>
 #include <sys/wait.h>
 
@@ -12,7 +12,7 @@
 
 #include "HttpTesting.h"
 #include "ScoreServiceProcess.h"
-#include "ServerTesting.h"
+#include "InProcessServer.h"
 #include "platform/Http.h"
 
 namespace {
@@ -112,6 +112,17 @@ TEST(ScoreServiceProcessTest, HelpListsEveryOptionAndAWrongOneIsRefused) {
   } catch (const std::runtime_error& e) {
     EXPECT_NE(std::string(e.what()).find("Mars/Olympus"), std::string::npos) << e.what();
   }
+}
+
+TEST(ScoreServiceProcessTest, APortAnotherServiceListensOnIsAnErrorAndNotShared) {
+  ScoreServiceProcess first;
+  TempFolder data;
+  const std::string address = "127.0.0.1:" + std::to_string(first.Port());
+  const auto [code, said] = RunServer("--listen " + address + " --data " + data.Path().string());
+  EXPECT_NE(code, 0);
+  EXPECT_NE(said.find("cannot listen on " + address + ": "), std::string::npos) << said;
+  auto client = server_testing::Client(first.Port(), first.CaFile());
+  EXPECT_EQ(Get(*client, "/zuchwal/API_TEST/top.php?system=a").first, 200);
 }
 
 TEST(ScoreServiceProcessTest, EveryScoreRepliedOkSurvivesAKillAndTheFileStaysWhole) {

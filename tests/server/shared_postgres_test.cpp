@@ -9,7 +9,7 @@
 
 #include "PostgresCluster.h"
 #include "ScoreServiceProcess.h"
-#include "ServerTesting.h"
+#include "InProcessServer.h"
 
 namespace {
 

@@ -35,6 +35,7 @@ class ChildProcess {
   std::vector<std::string> Lines() const;
   // The child has closed its output: it has ended or is ending.
   bool Ended() const;
+  pid_t Pid() const { return pid; }
 
   // SIGTERM, then SIGKILL when it has not ended within the grace; waits for its end.
   void Stop(std::chrono::milliseconds grace = std::chrono::seconds(10));
