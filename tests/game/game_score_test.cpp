@@ -160,8 +160,9 @@ TEST_F(GameScore, AFailedOrUnansweredSubmissionChangesNothingOnTheScreenAndIsKep
     EXPECT_LE(service.Requests(), 1);
     EXPECT_EQ(Waiting(), c.kept ? 1 : 0);
     const bool refused = !c.kept;
-    if (refused && c.line.empty())
+    if (refused && c.line.empty()) {
       EXPECT_PRED_FORMAT2(testing::IsSubstring, "the score service refused a won game: bad_", log.Errors());
+    }
     Execute("DELETE FROM Outbox");
     service.Clear();
   }

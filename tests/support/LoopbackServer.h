@@ -47,11 +47,11 @@ class LoopbackServer {
   };
   struct Reply {
     int status = 200;
-    std::string body;
+    std::string body{};
     bool never = false;   // keep the connection open and answer nothing
     bool hangUp = false;  // close the connection without a reply
     bool held = false;    // send it only at ReleaseHeld()
-    std::string location;  // a Location header (a redirect, with a 3xx status)
+    std::string location{};  // a Location header (a redirect, with a 3xx status)
   };
   using Handler = std::function<Reply(const Request&)>;
 
