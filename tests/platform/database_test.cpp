@@ -62,7 +62,7 @@ int ReadInt(const std::filesystem::path& file, const std::string& sql) {
 
 constexpr const char* kRows = R"sql(
 INSERT INTO Settings (Id, Version, IsSound, User_name, Total_score) VALUES (1, 7, 1, 'Zażółć', 120);
-INSERT INTO Questions VALUES
+INSERT INTO Questions (Id, Question, QuestionHelp, A, B, C, D, Category, Level, IsSeen, IdCategory) VALUES
   (1, 'Stolica Polski?', 'Nad Wisłą', 'Warszawa', 'Kraków', 'Gdańsk', 'Poznań', 'Geografia', 1, 0, 1),
   (2, 'Najdłuższa rzeka Polski?', 'Płynie przez stolicę', 'Wisła', 'Odra', 'Warta', 'Bug', 'Geografia', 2, 0, 1),
   (3, 'Rok chrztu Polski?', 'Mieszko I', '966', '1025', '1410', '1066', 'Historia', 1, 1, 2),

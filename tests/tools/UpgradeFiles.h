@@ -110,7 +110,8 @@ inline void WriteDatabase(const std::filesystem::path& path, const DatabaseConte
   for (std::size_t i = 0; i < contents.questionMarks.size(); ++i) {
     const int id = contents.questionIds.empty() ? static_cast<int>(i + 1) : contents.questionIds[i];
     const std::string text = Quote(contents.tag + " " + std::to_string(id));
-    db.Run("INSERT INTO Questions VALUES (" + std::to_string(id) + "," + text + "," + text +
+    db.Run("INSERT INTO Questions (Id, Question, QuestionHelp, A, B, C, D, Category, Level, IsSeen, IdCategory) "
+           "VALUES (" + std::to_string(id) + "," + text + "," + text +
            ",'A','B','C','D'," + Quote("Kategoria " + std::to_string(i / 3 + 1)) + "," +
            std::to_string(i % 3 + 1) + "," + std::to_string(contents.questionMarks[i]) + "," +
            std::to_string(i / 3 + 1) + ")");

@@ -16,6 +16,7 @@
 namespace {
 
 using bankfixture::BankFolder;
+using bankfixture::Lines;
 
 const std::filesystem::path questionsFolder = std::filesystem::path(TELETURNIEJ_SOURCE_DIR) / "assets" / "questions";
 const std::filesystem::path schemaFile = questionsFolder / "schema.sql";
@@ -49,6 +50,9 @@ bank::Bank LoadGood(const BankFolder& folder) {
 
 TEST(BankDatabase, TheGoodFolderGivesTheShippedRows) {
   BankFolder folder;
+  Lines grouped = bankfixture::GoodCategory(bankfixture::goodCategoryNames[2]);
+  grouped.insert(grouped.begin() + 2, "group: zwierzeta");
+  folder.WriteCategory(2, grouped);
   TempFolder out;
   const auto file = out.Path() / "teleturniej.db";
   bank::Diagnostics diagnostics;
@@ -63,6 +67,8 @@ TEST(BankDatabase, TheGoodFolderGivesTheShippedRows) {
             (std::vector<std::string>{"1|1|Zwierzęta świata|1|0", "2|1|Zwierzęta świata|2|0",
                                       "3|1|Zwierzęta świata|3|0", "4|2|Przyroda|1|0", "5|2|Przyroda|2|0",
                                       "6|2|Przyroda|3|0", "7|3|Ptaki|1|0", "8|3|Ptaki|2|0", "9|3|Ptaki|3|0"}));
+  EXPECT_EQ(Rows(file, "select distinct IdCategory, CategoryGroup from Questions"),
+            (std::vector<std::string>{"1|", "2|", "3|zwierzeta"}));
   EXPECT_EQ(Rows(file, "select Question, QuestionHelp, A, B, C, D from Questions where Id = 1"),
             (std::vector<std::string>{"Ile nóg ma pająk? (Zwierzęta świata)|Pająki to nie owady.|Osiem|Sześć|Dziesięć|"
                                       "Cztery (Zwierzęta świata)"}));
@@ -93,8 +99,8 @@ TEST(BankDatabase, AFailedWriteLeavesTheOldFileAndNoTempFile) {
       {"a broken schema", "CREATE TABLE Settings (", "incomplete input"},
       {"a schema that stores questions by category name",
        ShippedSchemaWith({{"Id INTEGER PRIMARY KEY,\n  Question TEXT", "Id INTEGER NOT NULL,\n  Question TEXT"},
-                          {"IdCategory INTEGER NOT NULL\n)",
-                           "IdCategory INTEGER NOT NULL, PRIMARY KEY (Category, Id)\n) WITHOUT ROWID"}}),
+                          {"CategoryGroup TEXT NOT NULL DEFAULT ''\n)",
+                           "CategoryGroup TEXT NOT NULL DEFAULT '', PRIMARY KEY (Category, Id)\n) WITHOUT ROWID"}}),
        "Questions row 1: Id is not 1"},
   };
   for (const auto& c : cases) {
@@ -139,6 +145,8 @@ TEST(VerifyDatabase, RefusesAFileTheGameCannotRelyOn) {
       {"a level out of place", "UPDATE Questions SET Level = 3 WHERE Id = 1", "Questions row 1: wrong Level"},
       {"a seen question", "UPDATE Questions SET IsSeen = 1 WHERE Id = 2", "Questions row 2: already seen"},
       {"a renamed category", "UPDATE Questions SET Category = 'Inna' WHERE Id = 5", "Questions row 5: wrong Category"},
+      {"a category put in a group", "UPDATE Questions SET CategoryGroup = 'ptaki' WHERE Id = 7",
+       "Questions row 7: wrong CategoryGroup"},
       {"a wrong tile count", "UPDATE Final SET TilesCount = 12 WHERE Id = 2", "Final row 2: TilesCount"},
       {"too few tiles", "UPDATE Final SET Tiles = 'a,b', TilesCount = 2 WHERE Id = 1", "fewer than 12 tiles"},
       {"final ids from 0", "UPDATE Final SET Id = Id - 1", "Final row 1: Id is not 1"},

@@ -155,6 +155,15 @@ TEST(BrokenCategory, IsRefusedAtTheBrokenLine) {
       {"invalid UTF-8 in a comment", [](Lines& l) { Set(l, 1, "# Kategoria pr\xF3" "bna"); }, 1, "not valid UTF-8"},
       {"a line without a key", [](Lines& l) { Set(l, 15, "A Żółw"); }, 15, "expected a line of the form 'key: value'"},
       {"an empty file", [](Lines& l) { l.clear(); }, 1, "no 'category:' line"},
+      {"a group that is no slug", [](Lines& l) { l.insert(l.begin() + 2, "group: Ptaki Polski"); }, 3,
+       "lower-case ASCII letters, digits and hyphens, found 'Ptaki Polski'"},
+      {"a group with Polish letters", [](Lines& l) { l.insert(l.begin() + 2, "group: zwierzęta"); }, 3,
+       "found 'zwierzęta'"},
+      {"an empty group", [](Lines& l) { l.insert(l.begin() + 2, "group:"); }, 3, "'group:' is empty"},
+      {"a group before the name", [](Lines& l) { l.insert(l.begin() + 1, "group: ptaki"); }, 2,
+       "expected 'category:', found 'group:'"},
+      {"a second group", [](Lines& l) { l.insert(l.begin() + 2, {"group: ptaki", "group: ptaki-2"}); }, 4,
+       "unexpected 'group:' after 'group:'"},
   };
   for (const auto& c : cases) {
     BankFolder folder;
@@ -263,6 +272,18 @@ TEST(BankFolderRules, TheGoodFolderLoadsInFileNameOrder) {
   ASSERT_EQ(loaded.finals.size(), 2u);
   EXPECT_EQ(loaded.finals[0].tilesCount, 12);
   EXPECT_EQ(loaded.finals[1].tilesCount, 13);
+}
+
+TEST(BankFolderRules, AGroupLineGivesTheCategoryItsGroup) {
+  BankFolder folder;
+  Lines lines = bankfixture::GoodCategory(bankfixture::goodCategoryNames[2]);
+  lines.insert(lines.begin() + 2, "group: ptaki-2");
+  folder.WriteCategory(2, lines);
+  bank::Diagnostics diagnostics;
+  const bank::Bank loaded = folder.Load(diagnostics);
+  ASSERT_TRUE(diagnostics.empty()) << diagnostics[0].Text();
+  EXPECT_EQ(loaded.categories[2].group, "ptaki-2");
+  EXPECT_EQ(loaded.categories[1].group, "") << "a file without the line is a group of its own";
 }
 
 TEST(BankFolderRules, ACategoryNameIsUsedOnceIgnoringCase) {

@@ -8,12 +8,18 @@ namespace bank {
 namespace {
 
 // Depth-first over the target's positions; a (position, used tiles) state that failed once is
-// never tried again, which keeps twelve tiles cheap.
+// never tried again, which keeps twelve tiles cheap. A tile may end only where `cuts` allows.
 class Speller {
  public:
-  Speller(std::string_view target, const std::vector<std::string>& tiles)
-      : target(target), tiles(tiles), failed((target.size() + 1) << tiles.size(), false) {}
+  Speller(std::string_view target, const std::vector<std::string>& tiles, const std::vector<bool>& cuts)
+      : target(target), tiles(tiles), cuts(cuts), failed((target.size() + 1) << tiles.size(), false) {}
 
+  std::optional<std::vector<std::size_t>> Find() {
+    if (From(0, 0)) return path;
+    return std::nullopt;
+  }
+
+ private:
   bool From(std::size_t position, std::uint32_t used) {
     if (position == target.size()) return true;
     const std::size_t state = (position << tiles.size()) | used;
@@ -21,16 +27,21 @@ class Speller {
     for (std::size_t t = 0; t < tiles.size(); ++t) {
       const std::string& tile = tiles[t];
       if ((used & (1u << t)) || tile.empty() || target.compare(position, tile.size(), tile) != 0) continue;
-      if (From(position + tile.size(), used | (1u << t))) return true;
+      const std::size_t end = position + tile.size();
+      if (!cuts.empty() && !cuts[end]) continue;
+      path.push_back(t);
+      if (From(end, used | (1u << t))) return true;
+      path.pop_back();
     }
     failed[state] = true;
     return false;
   }
 
- private:
   std::string_view target;
   const std::vector<std::string>& tiles;
+  const std::vector<bool>& cuts;
   std::vector<bool> failed;
+  std::vector<std::size_t> path;
 };
 
 // Depth-first over the folded target, as Speller, remembering whether the tiles chosen so far
@@ -83,7 +94,12 @@ std::string WithoutBlanks(std::string_view text) {
 }
 
 bool IsSpellable(std::string_view target, const std::vector<std::string>& tiles) {
-  return Speller(target, tiles).From(0, 0);
+  return Composition(target, tiles).has_value();
+}
+
+std::optional<std::vector<std::size_t>> Composition(std::string_view target, const std::vector<std::string>& tiles,
+                                                    const std::vector<bool>& cuts) {
+  return Speller(target, tiles, cuts).Find();
 }
 
 std::optional<std::string> CaseVariant(std::string_view target, const std::vector<std::string>& tiles) {

@@ -15,6 +15,12 @@ std::string WithoutBlanks(std::string_view text);
 // Meant for a dealt hand: the work grows as 2 to the number of tiles.
 bool IsSpellable(std::string_view target, const std::vector<std::string>& tiles);
 
+// The tiles of one composition of the target, by index in the order they spell it, or nothing.
+// With `cuts` (one flag per position of the target, 0 to its length) a tile may end only at a
+// position whose flag is set.
+std::optional<std::vector<std::size_t>> Composition(std::string_view target, const std::vector<std::string>& tiles,
+                                                    const std::vector<bool>& cuts = {});
+
 // A text the tiles compose (each at most once) that equals the target ignoring letter case but not
 // exactly, such as "OjczyznaPolszczyzna" for "Ojczyznapolszczyzna": the player would compose the
 // answer and be judged wrong, since answers are compared exactly. Nothing when there is none.

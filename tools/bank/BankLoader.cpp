@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "CategoryFile.h"
+#include "CutAnswers.h"
 #include "FinalFile.h"
 #include "Repeats.h"
 #include "SourceFile.h"
@@ -77,7 +78,10 @@ Bank LoadBank(const std::filesystem::path& folder, Minimums minimums, Diagnostic
   CheckCount(finalFolder, bank.finals.size(), minimums.finals, "final questions", faultsBefore,
              diagnostics);
   // Repeats are looked for only in sound sources: a broken file leaves gaps that would mislead.
-  if (diagnostics.empty()) CheckRepeats(bank, diagnostics);
+  if (diagnostics.empty()) {
+    CheckRepeats(bank, diagnostics);
+    CheckCutAnswers(bank, diagnostics);
+  }
   return bank;
 }
 

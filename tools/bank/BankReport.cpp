@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "CutAnswers.h"
 #include "Utf8.h"
 
 namespace bank {
@@ -55,6 +56,10 @@ void WriteReport(const Bank& bank, std::ostream& out) {
     for (const auto& place : places) out << " " << place;
     out << "\n";
   }
+  const Diagnostics cut = CutAloneFinals(bank);
+  out << "finals whose answer alone is cut inside a word: " << cut.size() << " (at most " << maxCutAlonePercent
+      << " % of the finals)\n";
+  for (const Diagnostic& d : cut) out << "  " << Place(d.file, d.line) << "\n";
 }
 
 }  // namespace bank

@@ -30,6 +30,33 @@ bool ReadLevel(const SourceFile& file, const Block& block, int level, BoardQuest
   return true;
 }
 
+// A group's name: lower-case ASCII letters, digits and hyphens.
+bool IsGroupSlug(std::string_view text) {
+  for (char c : text)
+    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-')) return false;
+  return true;
+}
+
+// The header block: `category:`, then optionally `group:`.
+bool ReadHeader(const SourceFile& file, const Block& block, Category& category, Diagnostics& diagnostics) {
+  const bool grouped = block.entries.size() > 1 && block.entries[1].key == "group";
+  if (!(grouped ? HasKeys(file, block, {"category", "group"}, diagnostics)
+                : HasKeys(file, block, {"category"}, diagnostics)))
+    return false;
+  const Entry& name = block.entries[0];
+  CheckText(file, name, maxCategoryName, diagnostics);
+  category.name = name.value;
+  category.nameLine = name.line;
+  if (!grouped) return true;
+  const Entry& group = block.entries[1];
+  CheckText(file, group, maxGroupName, diagnostics);
+  if (!IsGroupSlug(group.value))
+    diagnostics.push_back({file.path, group.line,
+                           "'group:' takes lower-case ASCII letters, digits and hyphens, found '" + group.value + "'"});
+  category.group = group.value;
+  return true;
+}
+
 }  // namespace
 
 std::optional<Category> ParseCategoryFile(const SourceFile& file, Diagnostics& diagnostics) {
@@ -41,11 +68,7 @@ std::optional<Category> ParseCategoryFile(const SourceFile& file, Diagnostics& d
   Category category;
   category.file = file.path;
   // A misshapen header shifts every block after it; its own fault says enough.
-  if (file.blocks[0].damaged || !HasKeys(file, file.blocks[0], {"category"}, diagnostics)) return std::nullopt;
-  const Entry& name = file.blocks[0].entries[0];
-  CheckText(file, name, maxCategoryName, diagnostics);
-  category.name = name.value;
-  category.nameLine = name.line;
+  if (file.blocks[0].damaged || !ReadHeader(file, file.blocks[0], category, diagnostics)) return std::nullopt;
   for (int level = 1; level <= levelCount; ++level) {
     if (static_cast<std::size_t>(level) >= file.blocks.size()) {
       diagnostics.push_back({file.path, file.lineCount, "missing level " + std::to_string(level)});

@@ -42,14 +42,15 @@ void InsertBoardCells(Connection& db) {
 void InsertQuestions(Connection& db, const Bank& bank) {
   Statement insert(db,
                    "INSERT INTO Questions "
-                   "(Id, Question, QuestionHelp, A, B, C, D, Category, Level, IsSeen, IdCategory) "
-                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?)");
+                   "(Id, Question, QuestionHelp, A, B, C, D, Category, Level, IsSeen, IdCategory, CategoryGroup) "
+                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?)");
   int id = 0;
   int idCategory = 0;
   for (const Category& category : bank.categories) {
     ++idCategory;
     for (const BoardQuestion& q : category.questions)
-      insert.Bind(++id, q.question, q.help, q.a, q.b, q.c, q.d, category.name, q.level, idCategory).Execute();
+      insert.Bind(++id, q.question, q.help, q.a, q.b, q.c, q.d, category.name, q.level, idCategory, category.group)
+          .Execute();
   }
 }
 
@@ -125,7 +126,7 @@ void VerifyBoardCells(Connection& db, Checker& check) {
 }
 
 void VerifyQuestions(Connection& db, const Bank& bank, Checker& check) {
-  Statement rows(db, "SELECT Id, Level, IdCategory, Category, IsSeen FROM Questions");
+  Statement rows(db, "SELECT Id, Level, IdCategory, Category, IsSeen, CategoryGroup FROM Questions");
   int count = 0;
   for (; rows.Step(); ++count) {
     const int categoryIndex = count / levelsPerCategory;
@@ -135,6 +136,9 @@ void VerifyQuestions(Connection& db, const Bank& bank, Checker& check) {
     check.Expect(static_cast<std::size_t>(categoryIndex) < bank.categories.size() &&
                      rows.Text(3) == bank.categories[categoryIndex].name,
                  Row("Questions", count) + "wrong Category");
+    check.Expect(static_cast<std::size_t>(categoryIndex) < bank.categories.size() &&
+                     rows.Text(5) == bank.categories[categoryIndex].group,
+                 Row("Questions", count) + "wrong CategoryGroup");
     check.Expect(rows.Integer(4) == 0, Row("Questions", count) + "already seen");
   }
   check.Expect(static_cast<std::size_t>(count) == bank.categories.size() * levelsPerCategory,

@@ -25,6 +25,7 @@ struct Category {
   std::filesystem::path file;
   int nameLine = 0;
   std::string name;
+  std::string group;  // its look-alike group; empty: a group of its own
   std::array<BoardQuestion, 3> questions;  // levels 1, 2, 3
 };
 

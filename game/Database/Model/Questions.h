@@ -17,6 +17,7 @@ struct Questions {
   int Level = 0;
   int IsSeen = 0;
   int IdCategory = 0;
+  std::string CategoryGroup;  // categories sharing a non-empty group never meet on one board
 
   static void Columns(platform::ColumnMap<Questions>& m) {
     m.Add("Id", &Questions::Id);
@@ -30,6 +31,7 @@ struct Questions {
     m.Add("Level", &Questions::Level);
     m.Add("IsSeen", &Questions::IsSeen);
     m.Add("IdCategory", &Questions::IdCategory);
+    m.Add("CategoryGroup", &Questions::CategoryGroup);
   }
 };
 // The record as the console shows and sets it, a key per column (RecordJson.cpp).

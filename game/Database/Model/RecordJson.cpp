@@ -11,7 +11,7 @@ namespace memberwise {
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Final, Id, Question, Answer, Tiles, TilesCount, Category, IsSeen)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Game, Id, Level, Category, IdQuestion, IsDone, IsBonus)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Questions, Id, Question, QuestionHelp, A, B, C, D, Category, Level, IsSeen,
-                                   IdCategory)
+                                   IdCategory, CategoryGroup)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Settings, Id, Rodo, Version, QVersion, IsSound, Lang, Total_score, User_name,
                                    User_username, User_avatar, User_gender, User_id, Day, IsPopup)
 }  // namespace memberwise

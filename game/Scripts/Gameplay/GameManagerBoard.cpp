@@ -1,10 +1,13 @@
 // GameManager: the board of a stage. Cell n (1 to 9) of column c and level l is n = 3c + l; its
 // Game row has Id n, its button is buttonsQuestions[n - 1].
 //
-//   dealing        ResetGame, ResetCategory, SetButtonsScore, SetBonus, GetCategory and its queries
+//   dealing        ResetGame, ResetCategory, SetButtonsScore, SetBonus, GetCategory (one category per
+//                  look-alike group) and its queries
 //   cells          GetGameDetails, GetQuestion, GetRandomQuestion, SetDone, isBonus, SetCurrentQuestion
 //   showing        ShowCategory, ShowCategoryWithDelay
+#include <array>
 #include <string>
+#include <vector>
 
 #include "Scripts/Gameplay/GameManager.h"
 #include "engine/Tween.h"
@@ -32,13 +35,29 @@ void GameManager::SetBonus() {
     dbManager.Execute("UPDATE Game SET IsBonus = 1 WHERE Id = ?", {Draw(1, 16)});
 }
 
+namespace {
+
+// A random unseen category whose look-alike group is not yet on the board (a category without
+// a group is a group of its own). When every unseen category shares a group with the board, any
+// unseen one will do: a board must always be dealt.
+int DrawCategory(platform::Database& db, const std::array<int, 3>& dealt) {
+  const std::vector<Questions> apart = db.Query<Questions>(
+      "select distinct IdCategory from Questions where IsSeen = 0 and (CategoryGroup = '' or CategoryGroup not in "
+      "(select CategoryGroup from Questions where IdCategory in (?, ?))) order by random() limit 1;",
+      {dealt[0], dealt[1]});
+  if (!apart.empty()) return apart.front().IdCategory;
+  return db.QueryFirst<Questions>("select distinct IdCategory from Questions where IsSeen = 0 order by random() limit 1;")
+      .IdCategory;
+}
+
+}  // namespace
+
 void GameManager::GetCategory() {
   if (GetCategoryUnseenCount() <= 32) ResetSeen();
+  std::array<int, 3> dealt{};  // 0 names no category
   for (int c = 0; c < 3; ++c) {
-    const int IdCategory =
-        dbManager
-            .QueryFirst<Questions>("select distinct IdCategory from Questions where IsSeen = 0 order by random() limit 1;")
-            .IdCategory;
+    const int IdCategory = DrawCategory(dbManager, dealt);
+    dealt[c] = IdCategory;
     SetSeen(IdCategory);
     textCategory[c]->SetText(GetCategoryName(IdCategory));
     GetRandomQuestionsByCategory(IdCategory, c);
