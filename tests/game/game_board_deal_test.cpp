@@ -1,5 +1,6 @@
 // The board's deal and look-alike groups: a board never holds two categories of one group, the
-// categories passed over stay available, and a bank left with one group still deals a board.
+// categories passed over stay available, and a bank left with one group, or a working copy from
+// before the groups, still deals a board.
 #include <algorithm>
 #include <map>
 #include <set>
@@ -66,6 +67,20 @@ TEST_F(BoardDeal, DealsOneCategoryOfAGroupAtMost) {
           << c.name << ", seed " << seed;
     }
   }
+}
+
+// A working copy made before the groups has no CategoryGroup column: the board is dealt anyway.
+TEST_F(BoardDeal, AWorkingCopyWithoutGroupsStillDealsABoard) {
+  OpenGame();
+  Tick(0.6);
+  Execute("ALTER TABLE Questions DROP COLUMN CategoryGroup");
+  Start();
+  std::set<int> categories;
+  for (const Game& cell : Rows<Game>("select * from Game"))
+    categories.insert(Rows<Questions>("select IdCategory from Questions where Id = " + std::to_string(cell.IdQuestion))
+                          .at(0)
+                          .IdCategory);
+  EXPECT_EQ(categories.size(), 3u);
 }
 
 }  // namespace

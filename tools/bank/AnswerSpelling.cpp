@@ -86,6 +86,16 @@ class VariantFinder {
 
 }  // namespace
 
+std::vector<std::string> CommaPieces(std::string_view list) {
+  std::vector<std::string> pieces;
+  for (std::size_t start = 0;;) {
+    const std::size_t comma = list.find(',', start);
+    pieces.emplace_back(list.substr(start, comma - start));
+    if (comma == std::string_view::npos) return pieces;
+    start = comma + 1;
+  }
+}
+
 std::string WithoutBlanks(std::string_view text) {
   std::string result;
   for (char c : text)

@@ -7,6 +7,9 @@
 
 namespace bank {
 
+// The pieces of a final's comma-separated list, its accepted answers or its tiles, in order.
+std::vector<std::string> CommaPieces(std::string_view list);
+
 // The text with every blank removed: answers are compared in that form.
 std::string WithoutBlanks(std::string_view text);
 

@@ -7,6 +7,7 @@
 #include "CategoryFile.h"
 #include "CutAnswers.h"
 #include "FinalFile.h"
+#include "Giveaways.h"
 #include "Repeats.h"
 #include "SourceFile.h"
 #include "Utf8.h"
@@ -81,6 +82,7 @@ Bank LoadBank(const std::filesystem::path& folder, Minimums minimums, Diagnostic
   if (diagnostics.empty()) {
     CheckRepeats(bank, diagnostics);
     CheckCutAnswers(bank, diagnostics);
+    CheckGiveaways(bank, diagnostics);
   }
   return bank;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CutAnswers.h"
+#include "NearDuplicates.h"
 #include "Utf8.h"
 
 namespace bank {
@@ -44,6 +45,15 @@ void WriteReport(const Bank& bank, std::ostream& out) {
 
   out << "board: " << bank.categories.size() << " categories\n";
   WriteCounts(perLevel, out);
+  std::map<std::string, std::vector<std::string>> groups;
+  for (const Category& category : bank.categories)
+    if (!category.group.empty()) groups[category.group].push_back(category.name);
+  out << " look-alike groups: " << groups.size() << "\n";
+  for (const auto& [group, names] : groups) {
+    out << "  " << group << ": " << names.size() << " (";
+    for (std::size_t k = 0; k < names.size(); ++k) out << (k ? ", " : "") << names[k];
+    out << ")\n";
+  }
   out << "final: " << bank.finals.size() << " questions\n" << " per topic:\n";
   WriteCounts(perTopic, out);
   out << " per file:\n";
@@ -60,6 +70,12 @@ void WriteReport(const Bank& bank, std::ostream& out) {
   out << "finals whose answer alone is cut inside a word: " << cut.size() << " (at most " << maxCutAlonePercent
       << " % of the finals)\n";
   for (const Diagnostic& d : cut) out << "  " << Place(d.file, d.line) << "\n";
+  out << "near-duplicate facts (questions of different files sharing rare words):\n";
+  for (const NearDuplicate& pair : FindNearDuplicates(bank)) {
+    out << "  " << pair.first << " " << pair.second << ":";
+    for (const auto& word : pair.words) out << " " << word;
+    out << "\n";
+  }
 }
 
 }  // namespace bank

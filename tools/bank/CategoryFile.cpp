@@ -26,7 +26,8 @@ bool ReadLevel(const SourceFile& file, const Block& block, int level, BoardQuest
         diagnostics.push_back(
             {file.path, e[answer].line, "'" + e[answer].key + ":' repeats the answer of '" + e[earlier].key + ":'"});
   }
-  question = {level, e[1].value, e[2].value, e[3].value, e[4].value, e[5].value, e[6].value, e[1].line};
+  question = {level,     e[1].value, e[2].value, e[3].value, e[4].value,
+              e[5].value, e[6].value, e[1].line, e[2].line, {e[3].line, e[4].line, e[5].line, e[6].line}};
   return true;
 }
 

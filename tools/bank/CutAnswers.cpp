@@ -11,16 +11,6 @@
 namespace bank {
 namespace {
 
-std::vector<std::string> Pieces(std::string_view list) {
-  std::vector<std::string> pieces;
-  for (std::size_t start = 0;;) {
-    const std::size_t comma = list.find(',', start);
-    pieces.emplace_back(list.substr(start, comma - start));
-    if (comma == std::string_view::npos) return pieces;
-    start = comma + 1;
-  }
-}
-
 // Where a tile may end in the answer with its blanks removed: at a blank or a hyphen, and at both
 // ends.
 std::vector<bool> WordBoundaries(std::string_view answer) {
@@ -47,10 +37,10 @@ bool StartsLowerCase(std::string_view text) {
 }  // namespace
 
 bool IsCutAlone(const FinalQuestion& question) {
-  const std::string answer = Pieces(question.answer).front();
+  const std::string answer = CommaPieces(question.answer).front();
   const std::string target = WithoutBlanks(answer);
   std::vector<std::string> dealt;
-  for (const std::string& tile : Pieces(question.tiles))
+  for (const std::string& tile : CommaPieces(question.tiles))
     if (dealt.size() < dealtTileCount) dealt.push_back(WithoutBlanks(tile));
   const std::vector<bool> boundaries = WordBoundaries(answer);
   if (Composition(target, dealt, boundaries)) return false;

@@ -19,6 +19,8 @@ struct BoardQuestion {
   std::string c;
   std::string d;
   int line = 0;  // of its `question:` line
+  int helpLine = 0;
+  std::array<int, 4> answerLines{};  // of A, B, C, D
 };
 
 struct Category {

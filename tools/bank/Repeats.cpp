@@ -4,6 +4,7 @@
 #include <map>
 #include <string_view>
 
+#include "AnswerSpelling.h"
 #include "Utf8.h"
 
 namespace bank {
@@ -24,16 +25,6 @@ std::string AnswerSetKey(std::vector<std::string> answers) {
   std::string key;
   for (const auto& answer : answers) key += answer + '\x1F';
   return key;
-}
-
-std::vector<std::string> AcceptedAnswers(std::string_view answer) {
-  std::vector<std::string> answers;
-  for (std::size_t start = 0;;) {
-    const std::size_t comma = answer.find(',', start);
-    answers.emplace_back(answer.substr(start, comma - start));
-    if (comma == std::string_view::npos) return answers;
-    start = comma + 1;
-  }
 }
 
 class RepeatFinder {
@@ -60,7 +51,7 @@ void CheckRepeats(const Bank& bank, Diagnostics& diagnostics) {
   for (const Category& category : bank.categories)
     for (const BoardQuestion& q : category.questions)
       finder.Add({category.file, q.line}, q.question, {q.a, q.b, q.c, q.d});
-  for (const FinalQuestion& q : bank.finals) finder.Add({q.file, q.line}, q.question, AcceptedAnswers(q.answer));
+  for (const FinalQuestion& q : bank.finals) finder.Add({q.file, q.line}, q.question, CommaPieces(q.answer));
 }
 
 }  // namespace bank

@@ -65,4 +65,26 @@ std::string ComparableForm(std::string_view text) {
   return form;
 }
 
+std::vector<std::string> FoldedWords(std::string_view text) {
+  const icu::UnicodeString folded =
+      icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size()))).foldCase();
+  std::vector<std::string> words;
+  icu::UnicodeString word;
+  const auto flush = [&] {
+    if (word.isEmpty()) return;
+    words.emplace_back();
+    word.toUTF8String(words.back());
+    word.remove();
+  };
+  for (int32_t i = 0; i < folded.length(); i = folded.moveIndex32(i, 1)) {
+    const UChar32 c = folded.char32At(i);
+    if (u_isalnum(c))
+      word.append(c);
+    else
+      flush();
+  }
+  flush();
+  return words;
+}
+
 }  // namespace bank

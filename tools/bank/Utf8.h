@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace bank {
 
@@ -19,5 +20,8 @@ std::string FoldCase(std::string_view text);
 // The case-folded letters and digits of valid UTF-8 text, without blanks or punctuation: two texts
 // that differ only in those ask the same.
 std::string ComparableForm(std::string_view text);
+
+// The case-folded words of valid UTF-8 text, in order: its runs of letters and digits.
+std::vector<std::string> FoldedWords(std::string_view text);
 
 }  // namespace bank

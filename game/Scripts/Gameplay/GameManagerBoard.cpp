@@ -39,7 +39,8 @@ namespace {
 
 // A random unseen category whose look-alike group is not yet on the board (a category without
 // a group is a group of its own). When every unseen category shares a group with the board, any
-// unseen one will do: a board must always be dealt.
+// unseen one will do: a board must always be dealt. So will it in a working copy from before
+// the groups, whose Questions table has no CategoryGroup and fails the first query.
 int DrawCategory(platform::Database& db, const std::array<int, 3>& dealt) {
   const std::vector<Questions> apart = db.Query<Questions>(
       "select distinct IdCategory from Questions where IsSeen = 0 and (CategoryGroup = '' or CategoryGroup not in "
