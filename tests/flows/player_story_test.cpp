@@ -12,6 +12,8 @@
 //   a kept win      the service gone at the win, the program killed: the next start sends it
 //   first play      no service given: the program's own, a win ranked, all still there after a
 //                   restart, and the service stopped with the program, even a killed one
+//   statistics      a game won, one lost, one left: the statistics screen by its button, left by
+//                   its back button and the Back key; a kill mid-game leaves no history
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -27,6 +29,7 @@
 #include "PlayerMoves.h"
 #include "ScoreServiceProcess.h"
 #include "TempFolder.h"
+#include "platform/Database.h"
 #include "platform/Http.h"
 #include "platform/Json.h"
 
@@ -483,6 +486,125 @@ TEST_F(FirstPlay, AKilledProgramLeavesNoServiceBehind) {
   while (Answers(address) && std::chrono::steady_clock::now() < limit) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_FALSE(Answers(address)) << "the service outlived the killed program";
   StartProgram();  // for the end of the test
+}
+
+// ---------------------------------------------------------------------------------------------
+// statistics
+
+class Statistics : public Story {
+ protected:
+  // From a result panel (or the menu) through the profile screen to a new game.
+  void NewGameFromTheMenu() {
+    ASSERT_EQ(Press("ButtonMenuGame"), "ButtonMenuGame");
+    ASSERT_EQ(PathTo("game"), (std::vector<std::string>{"player", "game"}));
+    Tick(0.6);
+  }
+  void BackToTheMenu(const std::string& button) {
+    ASSERT_EQ(Press(button), button);
+    ASSERT_EQ(PathTo("menu"), (std::vector<std::string>{"loader", "menu"}));
+  }
+  void OpenStatistics() {
+    ASSERT_EQ(Press("ButtonMenuStats"), "ButtonMenuStats");
+    ExpectScene("stats");
+  }
+  // Rows of the history tables in the working copy, read beside the program.
+  int HistoryRows(const std::string& table) {
+    const std::filesystem::path file = data.Path() / "teleturniej.db";
+    platform::Database db(file, file);
+    EXPECT_TRUE(db.Init());
+    struct Count {
+      int n = 0;
+      static void Columns(platform::ColumnMap<Count>& m) { m.Add("n", &Count::n); }
+    };
+    const auto present = db.Query<Count>("SELECT count(*) AS n FROM sqlite_master WHERE name = ?", {table});
+    if (present.empty() || present.front().n == 0) return 0;
+    return db.Query<Count>("SELECT count(*) AS n FROM " + table).front().n;
+  }
+};
+
+TEST_F(Statistics, AGameWonAndAGameLostShowOnTheStatisticsScreenAndALeftGameDoesNot) {
+  // Before any game: the empty screen says how to fill it.
+  OpenStatistics();
+  EXPECT_TRUE(Visible("textEmpty"));
+  EXPECT_EQ(Text("textPlayed"), "0");
+  Key();
+  ExpectScene("menu");
+
+  Register("Statystyk", "Stefan", 1, 3);
+  if (HasFatalFailure()) return;
+  Tick(0.6);
+  const int won = WinAGame();
+  if (HasFatalFailure()) return;
+  Tick(9.0);
+  ASSERT_TRUE(Visible("canvasWin"));
+  BackToTheMenu("ButtonMenu[0]");
+  if (HasFatalFailure()) return;
+
+  // A game lost in the final: every board question right, the final wrong with everything staked.
+  NewGameFromTheMenu();
+  if (HasFatalFailure()) return;
+  PlayBoard();
+  Tick(3.0);
+  PlayBoard();
+  Tick(2.0);
+  PlayFinal(false);
+  if (HasFatalFailure()) return;
+  Tick(13.1);
+  ASSERT_TRUE(Visible("canvasGameOver"));
+  BackToTheMenu("ButtonMenu[1]");
+  if (HasFatalFailure()) return;
+
+  // A game left by the exit after a few answers counts for nothing.
+  NewGameFromTheMenu();
+  if (HasFatalFailure()) return;
+  PlayBoard();
+  Tick(1.0);  // the second stage announced, the break's cover gone
+  Key();
+  Tick(0.1);  // the key acts in the next frame: the exit confirmation opens
+  ASSERT_EQ(Press("ButtonExitYes"), "ButtonExitYes");
+  ExpectScene("menu");
+  EXPECT_EQ(HistoryRows("History"), 2);
+
+  OpenStatistics();
+  EXPECT_FALSE(Visible("textEmpty"));
+  EXPECT_EQ(Text("textPlayed"), "2");
+  EXPECT_EQ(Text("textWon"), "1");
+  EXPECT_EQ(Text("textLost"), "1");
+  EXPECT_EQ(Text("textBest"), std::to_string(won));
+  EXPECT_EQ(Text("textStreak"), "1");
+  EXPECT_EQ(Text("textLongestStreak"), "1");
+  for (int level = 1; level <= 3; ++level) EXPECT_EQ(Text("textLevel[" + std::to_string(level) + "]"), "100%");
+  EXPECT_EQ(Text("textLevel[0]"), "50%");  // the final: one right, one wrong
+  EXPECT_TRUE(Text("bestCategories[0]").starts_with("100%  ")) << Text("bestCategories[0]");
+  // Today's bar is the tallest; the other days had no game.
+  EXPECT_DOUBLE_EQ(Get("chartBar[13]")["h"].get<double>(), 150);
+  EXPECT_DOUBLE_EQ(Get("chartBar[12]")["h"].get<double>(), 4);
+  EXPECT_EQ(Text("chartDay[13]"), "15");
+
+  ASSERT_EQ(Press("ButtonStatsBack"), "ButtonStatsBack");
+  ExpectScene("menu");
+  OpenStatistics();
+  Key();
+  ExpectScene("menu");
+}
+
+TEST_F(Statistics, AProgramKilledMidGameLeavesNoHistory) {
+  Register("Przerwany", "Piotr", 1, 1);
+  if (HasFatalFailure()) return;
+  Tick(0.6);
+  PlayBoard();  // nine answers given
+  if (HasFatalFailure()) return;
+  app->Kill();
+  EXPECT_EQ(HistoryRows("History"), 0);
+  EXPECT_EQ(HistoryRows("HistoryAnswer"), 0);
+
+  StartProgram();
+  ASSERT_EQ(Do({{"tick", 1.5}})["scene"], "menu");
+  OpenStatistics();
+  EXPECT_EQ(Text("textPlayed"), "0");
+  EXPECT_EQ(Text("textLevel[1]"), "–");
+  Key();
+  ExpectScene("menu");
 }
 
 }  // namespace

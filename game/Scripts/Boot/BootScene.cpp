@@ -12,6 +12,7 @@
 
 #include "Database/DataFiles.h"
 #include "Database/DatabaseUpgrade.h"
+#include "Database/SettingsEffects.h"
 #include "Scripts/Boot/AppServices.h"
 #include "Scripts/ScenePositions.h"
 #include "engine/App.h"
@@ -54,8 +55,9 @@ void BootScene::OnCreate() {
 }
 
 void BootScene::UpdateDatabase() {
-  if (!DatabaseUpgrade::IsDue(DBGetVersion())) return;
-  DatabaseUpgrade::Run(dbManager);
+  if (DatabaseUpgrade::IsDue(DBGetVersion())) DatabaseUpgrade::Run(dbManager);
+  // A working copy made before the effects switch existed gets it, switched on.
+  SettingsEffects::Ensure(dbManager);
 }
 
 engine::Task BootScene::UpdateDB() {

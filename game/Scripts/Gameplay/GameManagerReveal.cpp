@@ -117,7 +117,9 @@ void GameManager::ShowFinalUserAnswer() {
   engine::MoveY(*canvasFinalUserAnswer, -530, 0.4).Delay(6).Ease(engine::EaseOutBounce);
 
   finalAnswer = WithoutBlanks(finalAnswer);
-  if (MatchFinalAnswer(finalAnswer)) {
+  const bool right = MatchFinalAnswer(finalAnswer).has_value();
+  NoteFinalAnswer(right);
+  if (right) {
     lightQuestion[0]->SetPicture("game/light_green");
     playerScore[0] += score;
   } else {
@@ -134,7 +136,9 @@ void GameManager::ShowFinalUserAnswer() {
 
   // Decided and recorded now; the user sees the new score with the light, 6.2 s later.
   const int userScore = playerScore[0];
-  if (userScore > playerScore[1] && userScore > playerScore[2]) {
+  const bool won = userScore > playerScore[1] && userScore > playerScore[2];
+  RecordGame(won);
+  if (won) {
     SendScore(userScore);
     SetTotalScore(userScore);
     Invoke("ShowWin", 9);

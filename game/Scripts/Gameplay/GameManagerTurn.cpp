@@ -26,6 +26,7 @@ void GameManager::OnQuestionSelected() {
   const Game game = GetGameDetails(currentQuestion);
   const Questions q = GetQuestion(game.IdQuestion);
   SetSeen(q.IdCategory);
+  askedQuestion = q;
 
   questionHelp->SetText(q.QuestionHelp);
   // The quotation mark sits left of the help text, never further left than -320.
@@ -126,6 +127,7 @@ void GameManager::ShowUserAnswer() {
 void GameManager::OnAnswer(const std::string& answer, engine::Image* seleted) {
   StopTimer();
   SetDone(currentQuestion);
+  if (currentPlayer == 0) NoteAnswer(answer == rowAnswer);
   if (answer == rowAnswer) {
     currentChooser = 0;
     playerScore[currentPlayer] += score;
@@ -158,6 +160,7 @@ void GameManager::ShowNoAnswer() {
   // Unlike an answer, a timeout leaves the cell open and brings the board back at once.
   blockerAnswer->SetActive(true);
   StopTimer();
+  if (currentPlayer == 0) NoteAnswer(false);  // buzzed and let the time run out
   playerScore[currentPlayer] -= score;
   UpdateScore();
   ShowCategory();
