@@ -43,6 +43,7 @@ void RegisterGameClasses(engine::Registry& registry) {
   registry.Add<ToggleSound>("ToggleSound");
   registry.Add<MenuToggle>("MenuToggle");
   registry.Add<ToggleOnlyFinal>("ToggleOnlyFinal");
+  registry.Add<ToggleEffects>("ToggleEffects");
   registry.Add<RulesManager>("RulesManager");
   registry.Add<ButtonRulesBack>("ButtonRulesBack");
   registry.Add<PlayerManager>("PlayerManager");

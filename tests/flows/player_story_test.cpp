@@ -14,6 +14,8 @@
 //                   restart, and the service stopped with the program, even a killed one
 //   statistics      a game won, one lost, one left: the statistics screen by its button, left by
 //                   its back button and the Back key; a kill mid-game leaves no history
+//   sound effects   the buzzer, answers, stake, tiles, win and count-up heard as a game is played;
+//                   none once the settings panel's switch is off, and the game's moves the same
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -605,6 +607,106 @@ TEST_F(Statistics, AProgramKilledMidGameLeavesNoHistory) {
   EXPECT_EQ(Text("textLevel[1]"), "–");
   Key();
   ExpectScene("menu");
+}
+
+// ---------------------------------------------------------------------------------------------
+// sound effects
+
+class SoundEffects : public Story {
+ protected:
+  // The effects started so far (the last ones), by their names.
+  std::vector<std::string> Played() {
+    std::vector<std::string> names;
+    const Json boot = Fields("BootScene");
+    for (const Json& clip : boot["effects"]["played"]) {
+      const std::string path = clip;
+      names.push_back(path.substr(path.rfind('/') + 1));
+    }
+    return names;
+  }
+  std::string Last() {
+    const auto played = Played();
+    return played.empty() ? "" : played.back();
+  }
+  static bool Has(const std::vector<std::string>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+  }
+  // The first cell of the board, answered right (a wager at its least stake); the effect heard
+  // when the question is taken, and the one heard when the answer is shown.
+  std::pair<std::string, std::string> TakeTheFirstCell() {
+    EXPECT_EQ(Press("grzybek"), "grzybek");
+    Tick(0.5);
+    EXPECT_EQ(Press("buttonsQuestions[0]"), "buttonsQuestions[0]");
+    if (Visible("canvasCategory")) {
+      Tick(1.1);
+      EXPECT_EQ(Press("ButtonBonusOK"), "ButtonBonusOK");
+    } else {
+      EXPECT_EQ(Press("grzybek"), "grzybek");
+    }
+    const std::string taken = Last();
+    const Json game = Fields("GameManager");
+    int right = 0;
+    while (right < 3 && game["answersArray"][right] != game["rowAnswer"]) ++right;
+    const std::string answer = "ButtonAnswer[" + std::to_string(right) + "]";
+    EXPECT_EQ(Press(answer), answer);
+    Tick(0.9);
+    EXPECT_NE(Last(), "right") << "shown with the green answer, a second after the press";
+    Tick(0.2);
+    return {taken, Last()};
+  }
+  void SwitchEffects() {
+    ASSERT_EQ(Press("ButtonSettings"), "ButtonSettings");
+    Tick(0.5);
+    Do({{"toggle", "ToggleEffects"}});
+    ASSERT_EQ(Press("ButtonBack"), "ButtonBack");
+    Tick(0.5);
+  }
+};
+
+TEST_F(SoundEffects, AGameSoundsAsItIsPlayedAndIsSilentWithTheSwitchOff) {
+  EXPECT_TRUE(Fields("BootScene")["effects"]["on"]);
+  Register("Dźwięk", "Dorota", 0, 1);
+  if (HasFatalFailure()) return;
+  Tick(0.6);
+
+  // A won game: the final's stake and tiles, then the win with its panel, and the day's total
+  // counted up on the menu.
+  WinAGame();
+  if (HasFatalFailure()) return;
+  const std::vector<std::string> final = Played();
+  EXPECT_TRUE(Has(final, "stake"));
+  EXPECT_TRUE(Has(final, "tile"));
+  EXPECT_FALSE(Has(final, "win")) << "not before the win panel";
+  Tick(9.0);
+  ASSERT_TRUE(Visible("canvasWin"));
+  EXPECT_EQ(Last(), "win");
+  ASSERT_EQ(Press("ButtonMenu[0]"), "ButtonMenu[0]");
+  ASSERT_EQ(PathTo("menu"), (std::vector<std::string>{"loader", "menu"}));
+  Tick(0.1);
+  EXPECT_EQ(Last(), "countup");
+
+  // The buzzer (or a wager's stake) as a question is taken, the right answer as it is shown.
+  ASSERT_EQ(Press("ButtonMenuGame"), "ButtonMenuGame");
+  ASSERT_EQ(PathTo("game"), (std::vector<std::string>{"player", "game"}));
+  Tick(0.6);
+  const auto [taken, shown] = TakeTheFirstCell();
+  EXPECT_TRUE(taken == "buzzer" || taken == "stake") << taken;
+  EXPECT_EQ(shown, "right");
+  Key();
+  Tick(0.1);
+  ASSERT_EQ(Press("ButtonExitYes"), "ButtonExitYes");
+  ExpectScene("menu");
+
+  // Switched off in the settings panel and kept in the settings row: a game makes no sound.
+  SwitchEffects();
+  if (HasFatalFailure()) return;
+  EXPECT_FALSE(Fields("BootScene")["effects"]["on"]);
+  const std::vector<std::string> heard = Played();
+  ASSERT_EQ(Press("ButtonMenuGame"), "ButtonMenuGame");
+  ASSERT_EQ(PathTo("game"), (std::vector<std::string>{"player", "game"}));
+  Tick(0.6);
+  TakeTheFirstCell();
+  EXPECT_EQ(Played(), heard);
 }
 
 }  // namespace

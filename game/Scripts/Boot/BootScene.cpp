@@ -88,6 +88,11 @@ void BootScene::DescribeFields(engine::Fields& fields) {
                           {"clip", source.Clip() ? platform::Json(*source.Clip()) : platform::Json(nullptr)},
                           {"volume", engine::ShortestDouble(source.Volume())}};
   });
+  fields.Computed("effects", [this] {
+    platform::Json played = platform::Json::array();
+    for (const std::string& clip : GetApp().Effects().Played()) played.push_back(clip);
+    return platform::Json{{"on", GetEffects()}, {"played", played}};
+  });
   fields.Computed("interstitial", [this] { return platform::Json(InterstitialState()); });
   fields.Computed("consent", [this] {
     return platform::Json{{"status", ConsentStatusName()}, {"form", ConsentFormState()}};

@@ -10,6 +10,7 @@
 
 #include "Scripts/Boot/BootScene.h"
 #include "Scripts/Gameplay/GameManager.h"
+#include "Scripts/SoundEffects.h"
 #include "engine/App.h"
 #include "engine/Tween.h"
 
@@ -143,6 +144,7 @@ engine::Task GameManager::ShowAnswerCorrect(engine::Image* seleted) {
   co_await engine::Wait(1);
   seleted->SetPicture("game/btn_green");
   lightQuestion[currentPlayer]->SetPicture("game/light_green");
+  PlaySoundEffect("right");
   UpdateScore();
 }
 
@@ -153,6 +155,7 @@ engine::Task GameManager::ShowAnswerIncorrect(std::string answer, engine::Image*
   answerSeleted[a]->SetActive(true);
   answerSeleted[a]->SetPicture("game/btn_green");
   lightQuestion[currentPlayer]->SetPicture("game/light_red");
+  PlaySoundEffect("wrong");
   UpdateScore();
 }
 
@@ -161,6 +164,7 @@ void GameManager::ShowNoAnswer() {
   blockerAnswer->SetActive(true);
   StopTimer();
   if (currentPlayer == 0) NoteAnswer(false);  // buzzed and let the time run out
+  PlaySoundEffect("wrong");
   playerScore[currentPlayer] -= score;
   UpdateScore();
   ShowCategory();
