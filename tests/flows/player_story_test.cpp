@@ -14,8 +14,8 @@
 //                   restart, and the service stopped with the program, even a killed one
 //   statistics      a game won, one lost, one left: the statistics screen by its button, left by
 //                   its back button and the Back key; a kill mid-game leaves no history
-//   sound effects   the buzzer, answers, stake, tiles, win and count-up heard as a game is played;
-//                   none once the settings panel's switch is off, and the game's moves the same
+//   sound effects   the buzzer, answers (the final's too), stake, tiles, win and count-up heard as
+//                   a game is played; none once the settings panel's switch is off
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -679,7 +679,11 @@ TEST_F(SoundEffects, AGameSoundsAsItIsPlayedAndIsSilentWithTheSwitchOff) {
   EXPECT_FALSE(Has(final, "win")) << "not before the win panel";
   Tick(9.0);
   ASSERT_TRUE(Visible("canvasWin"));
-  EXPECT_EQ(Last(), "win");
+  // The user's right final answer sounds with its light, then the win with its panel.
+  const std::vector<std::string> won = Played();
+  ASSERT_GE(won.size(), 2u);
+  EXPECT_EQ(won[won.size() - 2], "right");
+  EXPECT_EQ(won.back(), "win");
   ASSERT_EQ(Press("ButtonMenu[0]"), "ButtonMenu[0]");
   ASSERT_EQ(PathTo("menu"), (std::vector<std::string>{"loader", "menu"}));
   Tick(0.1);

@@ -141,6 +141,8 @@ class GameManager : public engine::Behaviour {
   // --- Final round: reveal and result
   void OnFinalEnd();
   engine::Task ShowFinalNPCScore(int pos, float delay);
+  // The sound of a revealed final answer, when its light shows.
+  engine::Task PlayVerdictAfter(double seconds, bool right);
   int AI_GetAnswerFinal(int player);
   void ShowFinalUserAnswer();
   // The accepted answer that the composed one matches (the last such), or none.
