@@ -52,6 +52,7 @@ App::App(AppConfig config, std::unique_ptr<Backend> backend, const Registry& reg
   if (!this->backend->Init(this->config.screen, this->resources)) throw std::runtime_error("the backend did not start");
   Text::SetMeasurer(&this->backend->Measurer());
   music = std::make_unique<MusicSource>(this->backend->MakeAudioOutput(), this->resources);
+  effects = std::make_unique<EffectSource>(this->backend->MakeEffectOutput(), this->resources);
   persistent = std::make_unique<Scene>("persistent", -1);
   active = std::make_unique<Scene>("", -1);
   overlay = std::make_unique<Scene>("overlay", -1);
@@ -69,6 +70,7 @@ App::~App() {
   persistent.reset();
   overlay.reset();
   music.reset();
+  effects.reset();
   Text::SetMeasurer(nullptr);
   backend->Shutdown();
   current = nullptr;

@@ -1,5 +1,6 @@
 // The one music source over its output: it keeps the state that the app and the console read
-// (clip, volume, loop, playing), and tells the output only what changes what is heard.
+// (clip, volume, loop, playing), and tells the output only what changes what is heard. The
+// effects source hands each clip to its output and keeps the names of the last ones started.
 #include "engine/Audio.h"
 
 #include <algorithm>
@@ -46,6 +47,20 @@ void MusicSource::Play() {
 void MusicSource::Stop() {
   if (playing) output->Stop();
   playing = false;
+}
+
+EffectSource::EffectSource(std::unique_ptr<EffectOutput> output, const Resources& resources)
+    : output(std::move(output)), resources(resources) {}
+
+void EffectSource::Play(const std::string& resourcePath, float volume) {
+  auto file = resources.Audio(resourcePath);
+  if (!file) return;
+  if (!output->Play(file->string(), std::clamp(volume, 0.0f, 1.0f))) {
+    platform::LogError("not an audio clip: " + file->string());
+    return;
+  }
+  played.push_back(resourcePath);
+  if (played.size() > kept) played.pop_front();
 }
 
 }  // namespace engine

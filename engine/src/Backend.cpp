@@ -1,12 +1,24 @@
-// The system's wall clock, and the pointer button's names in layouts and on the console.
+// The system's wall clock, the silent effects, and the pointer button's names in layouts and on
+// the console.
 #include "engine/Backend.h"
 
 #include <chrono>
+#include <filesystem>
 #include <stdexcept>
 
 #include "platform/Json.h"
 
 namespace engine {
+namespace {
+
+class SilentEffectOutput : public EffectOutput {
+ public:
+  bool Play(const std::string& file, float) override { return std::filesystem::is_regular_file(file); }
+};
+
+}  // namespace
+
+std::unique_ptr<EffectOutput> Backend::MakeEffectOutput() { return std::make_unique<SilentEffectOutput>(); }
 
 std::int64_t Backend::SystemClock() const {
   const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());

@@ -6,7 +6,9 @@
 //   Prepare      the shipped file copied, the saved values written into it, on disk
 //   Run          the whole upgrade, and the order that keeps a kill harmless
 #include "Database/DatabaseUpgrade.h"
+#include "Database/HistoryTable.h"
 #include "Database/OutboxTable.h"
+#include "Database/SettingsEffects.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -59,15 +61,18 @@ struct Saved {
   std::vector<Final> finals;
   std::vector<Questions> questions;
   std::vector<Outbox> outbox;
+  HistoryTable::Rows history;
 };
 
 bool Read(platform::Database& db, Saved& saved) {
   auto settings = db.Query<Settings>("select * FROM Settings where Id = 1");
   if (settings.empty()) return false;
   saved.settings = std::move(settings.front());
+  saved.settings.IsEffects = SettingsEffects::Stored(db);  // older copies lack the column
   saved.finals = db.Query<Final>("select * FROM Final");
   saved.questions = db.Query<Questions>("select * FROM Questions");
   saved.outbox = OutboxTable::All(db);
+  saved.history = HistoryTable::All(db);
   return true;
 }
 
@@ -93,6 +98,7 @@ bool Carry(platform::Database& db, const Saved& saved, const Progress& progress)
                   {s.IsSound, s.Total_score, s.User_name, s.User_username, s.User_avatar, s.User_gender, s.User_id,
                    s.Day}))
     return false;
+  if (!SettingsEffects::Set(db, s.IsEffects)) return false;
   progress(Step::SettingsCarried);
   if (!CarryMarks(db, saved.finals, "Update Final Set IsSeen = ? Where Id = ?", progress)) return false;
   progress(Step::FinalCarried);
@@ -100,6 +106,8 @@ bool Carry(platform::Database& db, const Saved& saved, const Progress& progress)
   progress(Step::QuestionsCarried);
   if (!OutboxTable::Restore(db, saved.outbox)) return false;
   progress(Step::OutboxCarried);
+  if (!HistoryTable::Restore(db, saved.history)) return false;
+  progress(Step::HistoryCarried);
   return true;
 }
 

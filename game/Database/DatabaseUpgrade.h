@@ -1,8 +1,9 @@
 #pragma once
 // Carries the player's data from the working copy into a newly shipped database: the music
-// switch, the daily total, the profile, the day mark, the seen marks of questions and final
-// questions (by position: the i-th row read gives its mark to Id i + 1), and the won games that
-// wait in the outbox for the score service (every row as it was, its id too).
+// and effects switches, the daily total, the profile, the day mark, the seen marks of questions
+// and final questions (by position: the i-th row read gives its mark to Id i + 1), the won games
+// that wait in the outbox for the score service and the history of finished games with their
+// answers (every row as it was, its id too).
 //
 // The new copy is prepared in a file beside the working copy and renamed over it only when
 // complete, so an app killed at any moment leaves either the old working copy untouched or the
@@ -23,6 +24,7 @@ enum class Step {
   FinalCarried,      // its transaction committed
   QuestionsCarried,  // its transaction committed
   OutboxCarried,     // its transaction committed
+  HistoryCarried,    // its transaction committed
   Synced,            // the prepared file is closed and on disk
   Closed,            // the connection on the old working copy is closed
   Replaced,          // the prepared file now is the working copy

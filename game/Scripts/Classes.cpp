@@ -14,6 +14,7 @@
 #include "Scripts/Player/PlayerButtons.h"
 #include "Scripts/Player/PlayerManager.h"
 #include "Scripts/Rank/Rank.h"
+#include "Scripts/Stats/StatsManager.h"
 #include "Scripts/Trip/TripManager.h"
 #include "engine/Physics.h"
 #include "engine/Registry.h"
@@ -26,6 +27,7 @@ void RegisterGameClasses(engine::Registry& registry) {
   registry.Add<ButtonMenuRank>("ButtonMenuRank");
   registry.Add<ButtonMenuRules>("ButtonMenuRules");
   registry.Add<ButtonMenuTrip>("ButtonMenuTrip");
+  registry.Add<ButtonMenuStats>("ButtonMenuStats");
   registry.Add<SettingsManager>("SettingsManager");
   registry.Add<ButtonSettings>("ButtonSettings");
   registry.Add<ButtonBack>("ButtonBack");
@@ -42,6 +44,7 @@ void RegisterGameClasses(engine::Registry& registry) {
   registry.Add<ToggleSound>("ToggleSound");
   registry.Add<MenuToggle>("MenuToggle");
   registry.Add<ToggleOnlyFinal>("ToggleOnlyFinal");
+  registry.Add<ToggleEffects>("ToggleEffects");
   registry.Add<RulesManager>("RulesManager");
   registry.Add<ButtonRulesBack>("ButtonRulesBack");
   registry.Add<PlayerManager>("PlayerManager");
@@ -59,5 +62,7 @@ void RegisterGameClasses(engine::Registry& registry) {
   registry.Add<ButtonRankBack>("ButtonRankBack");
   registry.Add<TripManager>("TripManager");
   registry.Add<ButtonTripBack>("ButtonTripBack");
+  registry.Add<StatsManager>("StatsManager");
+  registry.Add<ButtonStatsBack>("ButtonStatsBack");
   RegisterGameplayClasses(registry);
 }

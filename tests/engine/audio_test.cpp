@@ -106,3 +106,38 @@ TEST_F(AudioTest, VolumeIsKeptBetweenZeroAndOne) {
 }
 
 }  // namespace
+
+// Effects: each play is handed to the output at once; the source keeps the names of the last
+// ones started, and a missing clip or one the output refuses is not among them.
+class RefusingEffects : public engine::EffectOutput {
+ public:
+  bool Play(const std::string& file, float volume) override {
+    volumes.push_back(volume);
+    return file.find("zepsuty") == std::string::npos;
+  }
+  std::vector<float> volumes;
+};
+
+TEST_F(AudioTest, EffectsAreStartedAndTheLastOnesKept) {
+  auto made = std::make_unique<RefusingEffects>();
+  RefusingEffects& effects = *made;
+  engine::EffectSource source(std::move(made), resources);
+  source.Play("sounds/menu", 0.5f);
+  source.Play("sounds/brak");     // no file: the output is not asked
+  source.Play("sounds/zepsuty");  // refused
+  source.Play("sounds/game", 3);  // the volume is clamped
+  EXPECT_EQ(source.Played(), (std::deque<std::string>{"sounds/menu", "sounds/game"}));
+  EXPECT_EQ(effects.volumes, (std::vector<float>{0.5f, 1, 1}));
+
+  for (std::size_t i = 0; i < engine::EffectSource::kept; ++i) source.Play("sounds/game");
+  EXPECT_EQ(source.Played().size(), engine::EffectSource::kept);
+  EXPECT_EQ(source.Played().front(), "sounds/game");
+}
+
+// Without a sound device the effects are silent, and any file that exists counts as started.
+TEST_F(AudioTest, TheHeadlessEffectsAreSilent) {
+  engine::EffectSource source(backend->MakeEffectOutput(), resources);
+  source.Play("sounds/menu");
+  source.Play("sounds/brak");
+  EXPECT_EQ(source.Played(), (std::deque<std::string>{"sounds/menu"}));
+}

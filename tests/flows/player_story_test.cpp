@@ -12,6 +12,10 @@
 //   a kept win      the service gone at the win, the program killed: the next start sends it
 //   first play      no service given: the program's own, a win ranked, all still there after a
 //                   restart, and the service stopped with the program, even a killed one
+//   statistics      a game won, one lost, one left: the statistics screen by its button, left by
+//                   its back button and the Back key; a kill mid-game leaves no history
+//   sound effects   the buzzer, answers (the final's too), stake, tiles, win and count-up heard as
+//                   a game is played; none once the settings panel's switch is off
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -27,6 +31,7 @@
 #include "PlayerMoves.h"
 #include "ScoreServiceProcess.h"
 #include "TempFolder.h"
+#include "platform/Database.h"
 #include "platform/Http.h"
 #include "platform/Json.h"
 
@@ -484,6 +489,229 @@ TEST_F(FirstPlay, AKilledProgramLeavesNoServiceBehind) {
   while (Answers(address) && std::chrono::steady_clock::now() < limit) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_FALSE(Answers(address)) << "the service outlived the killed program";
   StartProgram();  // for the end of the test
+}
+
+// ---------------------------------------------------------------------------------------------
+// statistics
+
+class Statistics : public Story {
+ protected:
+  // From a result panel (or the menu) through the profile screen to a new game.
+  void NewGameFromTheMenu() {
+    ASSERT_EQ(Press("ButtonMenuGame"), "ButtonMenuGame");
+    ASSERT_EQ(PathTo("game"), (std::vector<std::string>{"player", "game"}));
+    Tick(0.6);
+  }
+  void BackToTheMenu(const std::string& button) {
+    ASSERT_EQ(Press(button), button);
+    ASSERT_EQ(PathTo("menu"), (std::vector<std::string>{"loader", "menu"}));
+  }
+  void OpenStatistics() {
+    ASSERT_EQ(Press("ButtonMenuStats"), "ButtonMenuStats");
+    ExpectScene("stats");
+  }
+  // Rows of the history tables in the working copy, read beside the program.
+  int HistoryRows(const std::string& table) {
+    const std::filesystem::path file = data.Path() / "teleturniej.db";
+    platform::Database db(file, file);
+    EXPECT_TRUE(db.Init());
+    struct Count {
+      int n = 0;
+      static void Columns(platform::ColumnMap<Count>& m) { m.Add("n", &Count::n); }
+    };
+    const auto present = db.Query<Count>("SELECT count(*) AS n FROM sqlite_master WHERE name = ?", {table});
+    if (present.empty() || present.front().n == 0) return 0;
+    return db.Query<Count>("SELECT count(*) AS n FROM " + table).front().n;
+  }
+};
+
+TEST_F(Statistics, AGameWonAndAGameLostShowOnTheStatisticsScreenAndALeftGameDoesNot) {
+  // Before any game: the empty screen says how to fill it.
+  OpenStatistics();
+  EXPECT_TRUE(Visible("textEmpty"));
+  EXPECT_EQ(Text("textPlayed"), "0");
+  Key();
+  ExpectScene("menu");
+
+  Register("Statystyk", "Stefan", 1, 3);
+  if (HasFatalFailure()) return;
+  Tick(0.6);
+  const int won = WinAGame();
+  if (HasFatalFailure()) return;
+  Tick(9.0);
+  ASSERT_TRUE(Visible("canvasWin"));
+  BackToTheMenu("ButtonMenu[0]");
+  if (HasFatalFailure()) return;
+
+  // A game lost in the final: every board question right, the final wrong with everything staked.
+  NewGameFromTheMenu();
+  if (HasFatalFailure()) return;
+  PlayBoard();
+  Tick(3.0);
+  PlayBoard();
+  Tick(2.0);
+  PlayFinal(false);
+  if (HasFatalFailure()) return;
+  Tick(13.1);
+  ASSERT_TRUE(Visible("canvasGameOver"));
+  BackToTheMenu("ButtonMenu[1]");
+  if (HasFatalFailure()) return;
+
+  // A game left by the exit after a few answers counts for nothing.
+  NewGameFromTheMenu();
+  if (HasFatalFailure()) return;
+  PlayBoard();
+  Tick(1.0);  // the second stage announced, the break's cover gone
+  Key();
+  Tick(0.1);  // the key acts in the next frame: the exit confirmation opens
+  ASSERT_EQ(Press("ButtonExitYes"), "ButtonExitYes");
+  ExpectScene("menu");
+  EXPECT_EQ(HistoryRows("History"), 2);
+
+  OpenStatistics();
+  EXPECT_FALSE(Visible("textEmpty"));
+  EXPECT_EQ(Text("textPlayed"), "2");
+  EXPECT_EQ(Text("textWon"), "1");
+  EXPECT_EQ(Text("textLost"), "1");
+  EXPECT_EQ(Text("textBest"), std::to_string(won));
+  EXPECT_EQ(Text("textStreak"), "1");
+  EXPECT_EQ(Text("textLongestStreak"), "1");
+  for (int level = 1; level <= 3; ++level) EXPECT_EQ(Text("textLevel[" + std::to_string(level) + "]"), "100%");
+  EXPECT_EQ(Text("textLevel[0]"), "50%");  // the final: one right, one wrong
+  EXPECT_TRUE(Text("bestCategories[0]").starts_with("100%  ")) << Text("bestCategories[0]");
+  // Today's bar is the tallest; the other days had no game.
+  EXPECT_DOUBLE_EQ(Get("chartBar[13]")["h"].get<double>(), 150);
+  EXPECT_DOUBLE_EQ(Get("chartBar[12]")["h"].get<double>(), 4);
+  EXPECT_EQ(Text("chartDay[13]"), "15");
+
+  ASSERT_EQ(Press("ButtonStatsBack"), "ButtonStatsBack");
+  ExpectScene("menu");
+  OpenStatistics();
+  Key();
+  ExpectScene("menu");
+}
+
+TEST_F(Statistics, AProgramKilledMidGameLeavesNoHistory) {
+  Register("Przerwany", "Piotr", 1, 1);
+  if (HasFatalFailure()) return;
+  Tick(0.6);
+  PlayBoard();  // nine answers given
+  if (HasFatalFailure()) return;
+  app->Kill();
+  EXPECT_EQ(HistoryRows("History"), 0);
+  EXPECT_EQ(HistoryRows("HistoryAnswer"), 0);
+
+  StartProgram();
+  ASSERT_EQ(Do({{"tick", 1.5}})["scene"], "menu");
+  OpenStatistics();
+  EXPECT_EQ(Text("textPlayed"), "0");
+  EXPECT_EQ(Text("textLevel[1]"), "–");
+  Key();
+  ExpectScene("menu");
+}
+
+// ---------------------------------------------------------------------------------------------
+// sound effects
+
+class SoundEffects : public Story {
+ protected:
+  // The effects started so far (the last ones), by their names.
+  std::vector<std::string> Played() {
+    std::vector<std::string> names;
+    const Json boot = Fields("BootScene");
+    for (const Json& clip : boot["effects"]["played"]) {
+      const std::string path = clip;
+      names.push_back(path.substr(path.rfind('/') + 1));
+    }
+    return names;
+  }
+  std::string Last() {
+    const auto played = Played();
+    return played.empty() ? "" : played.back();
+  }
+  static bool Has(const std::vector<std::string>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+  }
+  // The first cell of the board, answered right (a wager at its least stake); the effect heard
+  // when the question is taken, and the one heard when the answer is shown.
+  std::pair<std::string, std::string> TakeTheFirstCell() {
+    EXPECT_EQ(Press("grzybek"), "grzybek");
+    Tick(0.5);
+    EXPECT_EQ(Press("buttonsQuestions[0]"), "buttonsQuestions[0]");
+    if (Visible("canvasCategory")) {
+      Tick(1.1);
+      EXPECT_EQ(Press("ButtonBonusOK"), "ButtonBonusOK");
+    } else {
+      EXPECT_EQ(Press("grzybek"), "grzybek");
+    }
+    const std::string taken = Last();
+    const Json game = Fields("GameManager");
+    int right = 0;
+    while (right < 3 && game["answersArray"][right] != game["rowAnswer"]) ++right;
+    const std::string answer = "ButtonAnswer[" + std::to_string(right) + "]";
+    EXPECT_EQ(Press(answer), answer);
+    Tick(0.9);
+    EXPECT_NE(Last(), "right") << "shown with the green answer, a second after the press";
+    Tick(0.2);
+    return {taken, Last()};
+  }
+  void SwitchEffects() {
+    ASSERT_EQ(Press("ButtonSettings"), "ButtonSettings");
+    Tick(0.5);
+    Do({{"toggle", "ToggleEffects"}});
+    ASSERT_EQ(Press("ButtonBack"), "ButtonBack");
+    Tick(0.5);
+  }
+};
+
+TEST_F(SoundEffects, AGameSoundsAsItIsPlayedAndIsSilentWithTheSwitchOff) {
+  EXPECT_TRUE(Fields("BootScene")["effects"]["on"]);
+  Register("Dźwięk", "Dorota", 0, 1);
+  if (HasFatalFailure()) return;
+  Tick(0.6);
+
+  // A won game: the final's stake and tiles, then the win with its panel, and the day's total
+  // counted up on the menu.
+  WinAGame();
+  if (HasFatalFailure()) return;
+  const std::vector<std::string> final = Played();
+  EXPECT_TRUE(Has(final, "stake"));
+  EXPECT_TRUE(Has(final, "tile"));
+  EXPECT_FALSE(Has(final, "win")) << "not before the win panel";
+  Tick(9.0);
+  ASSERT_TRUE(Visible("canvasWin"));
+  // The user's right final answer sounds with its light, then the win with its panel.
+  const std::vector<std::string> won = Played();
+  ASSERT_GE(won.size(), 2u);
+  EXPECT_EQ(won[won.size() - 2], "right");
+  EXPECT_EQ(won.back(), "win");
+  ASSERT_EQ(Press("ButtonMenu[0]"), "ButtonMenu[0]");
+  ASSERT_EQ(PathTo("menu"), (std::vector<std::string>{"loader", "menu"}));
+  Tick(0.1);
+  EXPECT_EQ(Last(), "countup");
+
+  // The buzzer (or a wager's stake) as a question is taken, the right answer as it is shown.
+  ASSERT_EQ(Press("ButtonMenuGame"), "ButtonMenuGame");
+  ASSERT_EQ(PathTo("game"), (std::vector<std::string>{"player", "game"}));
+  Tick(0.6);
+  const auto [taken, shown] = TakeTheFirstCell();
+  EXPECT_TRUE(taken == "buzzer" || taken == "stake") << taken;
+  EXPECT_EQ(shown, "right");
+  Key();
+  Tick(0.1);
+  ASSERT_EQ(Press("ButtonExitYes"), "ButtonExitYes");
+  ExpectScene("menu");
+
+  // Switched off in the settings panel and kept in the settings row: a game makes no sound.
+  SwitchEffects();
+  if (HasFatalFailure()) return;
+  EXPECT_FALSE(Fields("BootScene")["effects"]["on"]);
+  const std::vector<std::string> heard = Played();
+  ASSERT_EQ(Press("ButtonMenuGame"), "ButtonMenuGame");
+  ASSERT_EQ(PathTo("game"), (std::vector<std::string>{"player", "game"}));
+  Tick(0.6);
+  TakeTheFirstCell();
+  EXPECT_EQ(Played(), heard);
 }
 
 }  // namespace

@@ -110,9 +110,10 @@ struct CarryCase {
   std::vector<int> questionMarks;
 };
 
-// The settings row afterwards: Id, Rodo, the shipped Version and QVersion, then the given columns.
+// The settings row afterwards: Id, Rodo, the shipped Version and QVersion, then the given columns,
+// then the effects switch, on for an old copy made before it existed.
 std::string UpgradedSettings(const std::string& rest) {
-  return "1|0|" + std::to_string(ShippedVersion::current) + "|3|" + rest;
+  return "1|0|" + std::to_string(ShippedVersion::current) + "|3|" + rest + "|1";
 }
 
 const std::string carriedSettings = UpgradedSettings("0|pl|1234|Anna Nowak|anna77|3|k|1700000000|05-03-2026|0");
@@ -197,6 +198,42 @@ TEST(DatabaseUpgrade, CarriesThePlayersValuesIntoTheShippedFile) {
     EXPECT_EQ(upgradefiles::Marks(folder.working, "Questions"), c.questionMarks) << c.name;
     EXPECT_EQ(ShippedContent(folder.working), ShippedContent(folder.shipped)) << c.name;
     EXPECT_EQ(folder.DataFiles(), std::vector<std::string>{"teleturniej.db"}) << c.name;
+  }
+}
+
+// The history of finished games (with their ids, which the answers refer to) and an effects
+// switch turned off travel into the new file; so does a switch on.
+TEST(DatabaseUpgrade, KeepsTheHistoryAndTheEffectsSwitch) {
+  for (int isEffects : {0, 1}) {
+    UpgradeFolder folder(Old({1}, {1, 0, 1}), Shipped({0}, {0, 0, 0}));
+    {
+      upgradefiles::SqliteFile old(folder.working);
+      old.Run("ALTER TABLE Settings ADD COLUMN IsEffects INTEGER NOT NULL DEFAULT 1");
+      old.Run("UPDATE Settings SET IsEffects = " + std::to_string(isEffects));
+      old.Run("CREATE TABLE History (Id INTEGER PRIMARY KEY AUTOINCREMENT, Time INTEGER NOT NULL, Day TEXT NOT NULL, "
+              "Won INTEGER NOT NULL, Score INTEGER NOT NULL)");
+      old.Run("CREATE TABLE HistoryAnswer (Id INTEGER PRIMARY KEY AUTOINCREMENT, GameId INTEGER NOT NULL, "
+              "QuestionId INTEGER NOT NULL, Category TEXT NOT NULL, Level INTEGER NOT NULL, Correct INTEGER NOT NULL)");
+      old.Run("INSERT INTO History VALUES (4, 1700000000, '2023-11-14', 1, 2400), (9, 1700090000, '2023-11-15', 0, -100)");
+      old.Run("INSERT INTO HistoryAnswer VALUES (1, 4, 12, 'Historia', 2, 1), (2, 4, 3, 'Literatura', 0, 0), "
+              "(7, 9, 30, 'Sport', 3, 0)");
+    }
+    platform::Database db(folder.shipped, folder.working);
+    ASSERT_TRUE(db.Init());
+
+    ASSERT_TRUE(DatabaseUpgrade::Run(db)) << isEffects;
+
+    db.Close();
+    upgradefiles::SqliteFile result(folder.working);
+    EXPECT_EQ(result.Rows("select IsEffects, Version from Settings"),
+              std::vector<std::string>{std::to_string(isEffects) + "|" + std::to_string(ShippedVersion::current)});
+    EXPECT_EQ(result.Rows("select * from History order by Id"),
+              (std::vector<std::string>{"4|1700000000|2023-11-14|1|2400", "9|1700090000|2023-11-15|0|-100"}));
+    EXPECT_EQ(result.Rows("select * from HistoryAnswer order by Id"),
+              (std::vector<std::string>{"1|4|12|Historia|2|1", "2|4|3|Literatura|0|0", "7|9|30|Sport|3|0"}));
+    // A game written after the upgrade takes the next id.
+    result.Run("INSERT INTO History (Time, Day, Won, Score) VALUES (1700100000, '2023-11-16', 0, 50)");
+    EXPECT_EQ(result.Rows("select max(Id) from History"), std::vector<std::string>{"10"});
   }
 }
 

@@ -84,10 +84,32 @@ TEST(MusicLoop, TheTailPastTheEndIsFoldedIntoTheHeadAndTheWholeScaledToThePeak) 
   EXPECT_EQ(music::ToPcm16({1.5f, -1.0f, 0.5f}), (std::vector<std::int16_t>{32767, -32767, 16384}));
 }
 
+TEST(MusicEffect, AnEffectKeepsItsSoundAndAFadedTailScaledToThePeak) {
+  // Stereo, two frames of sound, a tail of two frames that fades out; what rings on is dropped.
+  const std::vector<float> cut =
+      music::CutAsEffect({0.4f, -0.4f, 0.2f, 0.2f, 0.2f, 0.2f, 0.2f, 0.2f, 0.3f, 0.3f}, 2, 2, 2, 0.8f);
+  const std::vector<float> expected = {0.8f, -0.8f, 0.4f, 0.4f, 0.2f, 0.2f, 0, 0};
+  ASSERT_EQ(cut.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(cut[i], expected[i], 1e-6) << i;
+  EXPECT_THROW(music::CutAsEffect({0.1f, 0.2f}, 2, 2, 2, 0.8f), std::invalid_argument);
+}
+
+// The effects' scores are short: under a second each, the win's fanfare about two.
+TEST(MusicEffect, TheEffectsAreShort) {
+  const std::filesystem::path scores = TELETURNIEJ_SOURCE_DIR "/tools/music/scores/effects";
+  for (const auto& [effect, longest] : std::vector<std::pair<std::string, double>>{
+           {"buzzer", 1}, {"right", 1}, {"wrong", 1}, {"tile", 1}, {"stake", 1}, {"countup", 1}, {"win", 2.1}}) {
+    const music::Score score = music::LoadScore(scores / (effect + ".txt"));
+    EXPECT_LE(static_cast<double>(music::LoopFrames(score, 44100)) / 44100, longest) << effect;
+  }
+}
+
 TEST(MusicClips, TheAppFindsItsTunesAsOggVorbis) {
   const std::filesystem::path generated = TELETURNIEJ_BINARY_DIR "/generated";
   engine::Resources resources({TELETURNIEJ_SOURCE_DIR "/assets", generated}, TELETURNIEJ_SOURCE_DIR "/assets/fonts/map.json");
-  for (const char* tune : {"sounds/menu", "sounds/game"}) {
+  for (const char* tune : {"sounds/menu", "sounds/game", "sounds/effects/buzzer", "sounds/effects/right",
+                           "sounds/effects/wrong", "sounds/effects/tile", "sounds/effects/stake",
+                           "sounds/effects/win", "sounds/effects/countup"}) {
     auto clip = resources.Audio(tune);
     ASSERT_TRUE(clip.has_value()) << tune;
     EXPECT_EQ(clip->extension(), ".ogg") << tune;

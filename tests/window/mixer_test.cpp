@@ -71,3 +71,20 @@ TEST_F(MixerTest, VolumeIsTheMixersShare) {
 }
 
 }  // namespace
+
+// Effects share the one device with the music: an effect plays on a channel of its own while the
+// music goes on, and the rendered clips of the build load.
+TEST_F(MixerTest, EffectsPlayBesideTheMusicOnTheSameDevice) {
+  engine::sdl::MixerEffectOutput effects;
+  ASSERT_TRUE(output.Load(File("cisza.wav")));
+  output.Play(true);
+  EXPECT_TRUE(effects.Play(File("cisza.wav"), 0.5f));
+  EXPECT_EQ(Mix_Playing(-1), 1);
+  EXPECT_EQ(Mix_PlayingMusic(), 1);
+  EXPECT_FALSE(effects.Play(File("zepsuty.ogg"), 1));
+  EXPECT_FALSE(effects.Play(File("brak.wav"), 1));
+  for (const char* effect : {"buzzer", "right", "wrong", "tile", "stake", "win", "countup"})
+    EXPECT_TRUE(effects.Play(TELETURNIEJ_BINARY_DIR "/generated/sounds/effects/" + std::string(effect) + ".ogg", 1))
+        << effect;
+  output.Stop();
+}

@@ -3,6 +3,9 @@
 //   music_score loop SCORE.txt RENDERED.f32 OUT.s16  its stereo 44.1 kHz rendering (raw 32-bit
 //                                                   floats) made into a click-free loop (raw
 //                                                   16-bit samples, for the Ogg Vorbis encoder)
+//   music_score effect SCORE.txt RENDERED.f32 OUT.s16
+//                                                   the same rendering cut as an effect played
+//                                                   once: its sound and a short faded tail
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -21,6 +24,8 @@ constexpr int kChannels = 2;
 constexpr double kTailBars = 2;
 // The loudest sample after folding: a little headroom below full scale.
 constexpr float kPeak = 0.89f;
+// What an effect keeps past its last note: enough for the note to ring out, then silence.
+constexpr double kEffectTailSeconds = 0.25;
 
 bool Write(const std::string& file, const char* data, std::size_t size) {
   std::ofstream out(file, std::ios::binary);
@@ -36,10 +41,12 @@ int Fail(const std::string& what) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  const bool midi = args.size() == 3 && args[0] == "midi", loop = args.size() == 4 && args[0] == "loop";
-  if (!midi && !loop) {
+  const bool midi = args.size() == 3 && args[0] == "midi";
+  const bool loop = args.size() == 4 && args[0] == "loop", effect = args.size() == 4 && args[0] == "effect";
+  if (!midi && !loop && !effect) {
     std::cerr << "usage: music_score midi SCORE.txt OUT.mid\n"
-                 "       music_score loop SCORE.txt RENDERED.f32 OUT.s16\n";
+                 "       music_score loop SCORE.txt RENDERED.f32 OUT.s16\n"
+                 "       music_score effect SCORE.txt RENDERED.f32 OUT.s16\n";
     return 2;
   }
   try {
@@ -53,8 +60,10 @@ int main(int argc, char** argv) {
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<float> rendered(bytes.size() / sizeof(float));
     std::copy(bytes.data(), bytes.data() + rendered.size() * sizeof(float), reinterpret_cast<char*>(rendered.data()));
-    const auto pcm = music::ToPcm16(
-        music::FoldIntoLoop(std::move(rendered), music::LoopFrames(score, kSampleRate), kChannels, kPeak));
+    const std::size_t frames = music::LoopFrames(score, kSampleRate);
+    const auto tail = static_cast<std::size_t>(kEffectTailSeconds * kSampleRate);
+    const auto pcm = music::ToPcm16(effect ? music::CutAsEffect(std::move(rendered), frames, tail, kChannels, kPeak)
+                                           : music::FoldIntoLoop(std::move(rendered), frames, kChannels, kPeak));
     return Write(args[3], reinterpret_cast<const char*>(pcm.data()), pcm.size() * sizeof(std::int16_t))
                ? 0
                : Fail("cannot write " + args[3]);

@@ -21,6 +21,13 @@ MixerDevice::~MixerDevice() {
   Mix_Quit();
 }
 
+std::shared_ptr<MixerDevice> MixerDevice::Shared() {
+  static std::weak_ptr<MixerDevice> open;
+  std::shared_ptr<MixerDevice> device = open.lock();
+  if (!device) open = device = std::make_shared<MixerDevice>();
+  return device;
+}
+
 MixerAudioOutput::~MixerAudioOutput() {
   if (music) Mix_HaltMusic();
   music.reset();
@@ -28,7 +35,7 @@ MixerAudioOutput::~MixerAudioOutput() {
 
 bool MixerAudioOutput::OpenDevice() {
   if (!device) {
-    device.emplace();
+    device = MixerDevice::Shared();
     if (device->Ok()) SetVolume(volume);
   }
   return device->Ok();
@@ -58,6 +65,25 @@ void MixerAudioOutput::Stop() {
 void MixerAudioOutput::SetVolume(float value) {
   volume = value;
   if (device && device->Ok()) Mix_VolumeMusic(static_cast<int>(std::lround(value * MIX_MAX_VOLUME)));
+}
+
+MixerEffectOutput::~MixerEffectOutput() {
+  if (device && device->Ok()) Mix_HaltChannel(-1);
+  chunks.clear();
+}
+
+bool MixerEffectOutput::Play(const std::string& file, float volume) {
+  if (!device) device = MixerDevice::Shared();
+  if (!device->Ok()) return false;
+  auto found = chunks.find(file);
+  if (found == chunks.end()) {
+    ChunkPtr chunk(Mix_LoadWAV(file.c_str()));
+    if (!chunk) return false;
+    found = chunks.emplace(file, std::move(chunk)).first;
+  }
+  Mix_VolumeChunk(found->second.get(), static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)));
+  Mix_PlayChannel(-1, found->second.get(), 0);  // no free channel: this one is not heard
+  return true;
 }
 
 }  // namespace engine::sdl

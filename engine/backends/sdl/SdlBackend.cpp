@@ -179,6 +179,7 @@ void SdlBackend::FinishPictures() {
 // ---- audio, measurer and clock
 
 std::unique_ptr<AudioOutput> SdlBackend::MakeAudioOutput() { return std::make_unique<MixerAudioOutput>(); }
+std::unique_ptr<EffectOutput> SdlBackend::MakeEffectOutput() { return std::make_unique<MixerEffectOutput>(); }
 
 TextMeasurer& SdlBackend::Measurer() { return *measurer; }
 

@@ -45,6 +45,7 @@ class SdlBackend : public Backend {
   void WaitForEvents(double seconds) override;
   void Sleep(double seconds) override;
   std::unique_ptr<AudioOutput> MakeAudioOutput() override;
+  std::unique_ptr<EffectOutput> MakeEffectOutput() override;
   TextMeasurer& Measurer() override;
   double RealSeconds() override;
   bool HasWindow() const override { return window != nullptr; }

@@ -121,6 +121,7 @@ class App {
 
   // Services.
   MusicSource& Music() { return *music; }
+  EffectSource& Effects() { return *effects; }
   const Resources& Assets() const { return resources; }
   platform::HttpClient& Web() { return web; }
   // A seed for a new pseudo-random generator: the configured one, or an unpredictable one.
@@ -203,6 +204,7 @@ class App {
   std::unique_ptr<platform::Browser> browser;
   platform::HttpClient web;
   std::unique_ptr<MusicSource> music;
+  std::unique_ptr<EffectSource> effects;
   std::unique_ptr<Scene> persistent;
   std::unique_ptr<Scene> active;
   std::unique_ptr<Scene> overlay;

@@ -1,6 +1,7 @@
 #pragma once
-// The one music source: volume, clip, play, stop, looping. The output is SDL2_mixer in the
-// window and a silent recorder headless.
+// The one music source: volume, clip, play, stop, looping; and the effects: short clips played
+// over the music, fire and forget. The outputs are SDL2_mixer in the window and silent headless.
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,6 +46,31 @@ class MusicSource {
   float volume = 1;
   bool loop = true;
   bool playing = false;
+};
+
+// Plays a file once from its start on a channel of its own and returns at once; false when the
+// file is missing or is not audio.
+class EffectOutput {
+ public:
+  virtual ~EffectOutput() = default;
+  virtual bool Play(const std::string& file, float volume) = 0;  // volume 0 to 1
+};
+
+class EffectSource {
+ public:
+  EffectSource(std::unique_ptr<EffectOutput> output, const Resources& resources);
+
+  // Starts the audio resource; nothing waits for it, and a clip that is missing or not audio is
+  // logged and not heard.
+  void Play(const std::string& resourcePath, float volume = 1);
+  // The clips started, oldest first: the last `kept` of them (what the console shows).
+  static constexpr std::size_t kept = 32;
+  const std::deque<std::string>& Played() const { return played; }
+
+ private:
+  std::unique_ptr<EffectOutput> output;
+  const Resources& resources;
+  std::deque<std::string> played;
 };
 
 }  // namespace engine

@@ -88,6 +88,8 @@ class Backend {
   // Returns when the seconds have passed (the pace of frames).
   virtual void Sleep(double seconds) = 0;
   virtual std::unique_ptr<AudioOutput> MakeAudioOutput() = 0;
+  // Silent unless the backend has a sound device: it accepts any file that exists.
+  virtual std::unique_ptr<EffectOutput> MakeEffectOutput();
   virtual TextMeasurer& Measurer() = 0;
   // Seconds of real time (the window's clock); headless returns 0.
   virtual double RealSeconds() = 0;

@@ -13,7 +13,8 @@ NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Game, Id, Level, Category, IdQuestion, IsDone
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Questions, Id, Question, QuestionHelp, A, B, C, D, Category, Level, IsSeen,
                                    IdCategory, CategoryGroup)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Settings, Id, Rodo, Version, QVersion, IsSound, Lang, Total_score, User_name,
-                                   User_username, User_avatar, User_gender, User_id, Day, IsPopup)
+                                   User_username, User_avatar, User_gender, User_id, Day, IsPopup,
+                                   IsEffects)
 }  // namespace memberwise
 }  // namespace
 

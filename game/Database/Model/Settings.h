@@ -1,5 +1,6 @@
 #pragma once
-// The one row of the Settings table (Id 1): profile, music switch, daily total, day mark.
+// The one row of the Settings table (Id 1): profile, music and effects switches, daily total,
+// day mark. IsEffects is added to older working copies at start (SettingsEffects).
 #include <string>
 
 #include "platform/Database.h"
@@ -20,6 +21,7 @@ struct Settings {
   std::string User_id;
   std::string Day;
   int IsPopup = 0;
+  int IsEffects = 0;
 
   static void Columns(platform::ColumnMap<Settings>& m) {
     m.Add("Id", &Settings::Id);
@@ -36,6 +38,7 @@ struct Settings {
     m.Add("User_id", &Settings::User_id);
     m.Add("Day", &Settings::Day);
     m.Add("IsPopup", &Settings::IsPopup);
+    m.Add("IsEffects", &Settings::IsEffects);
   }
 };
 // The record as the console shows and sets it, a key per column (RecordJson.cpp).

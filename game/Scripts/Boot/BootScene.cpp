@@ -12,6 +12,7 @@
 
 #include "Database/DataFiles.h"
 #include "Database/DatabaseUpgrade.h"
+#include "Database/SettingsEffects.h"
 #include "Scripts/Boot/AppServices.h"
 #include "Scripts/ScenePositions.h"
 #include "engine/App.h"
@@ -54,8 +55,9 @@ void BootScene::OnCreate() {
 }
 
 void BootScene::UpdateDatabase() {
-  if (!DatabaseUpgrade::IsDue(DBGetVersion())) return;
-  DatabaseUpgrade::Run(dbManager);
+  if (DatabaseUpgrade::IsDue(DBGetVersion())) DatabaseUpgrade::Run(dbManager);
+  // A working copy made before the effects switch existed gets it, switched on.
+  SettingsEffects::Ensure(dbManager);
 }
 
 engine::Task BootScene::UpdateDB() {
@@ -85,6 +87,11 @@ void BootScene::DescribeFields(engine::Fields& fields) {
     return platform::Json{{"playing", source.IsPlaying()},
                           {"clip", source.Clip() ? platform::Json(*source.Clip()) : platform::Json(nullptr)},
                           {"volume", engine::ShortestDouble(source.Volume())}};
+  });
+  fields.Computed("effects", [this] {
+    platform::Json played = platform::Json::array();
+    for (const std::string& clip : GetApp().Effects().Played()) played.push_back(clip);
+    return platform::Json{{"on", GetEffects()}, {"played", played}};
   });
   fields.Computed("interstitial", [this] { return platform::Json(InterstitialState()); });
   fields.Computed("consent", [this] {

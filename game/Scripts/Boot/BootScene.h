@@ -1,16 +1,18 @@
 #pragma once
 // The app-wide service object: created with the boot scene, it survives every scene change.
 // It starts the app (frame rate, screen sleep, database upgrade, advertising and consent, the
-// first move to the menu) and then serves every screen with the music, the test switches, the
+// first move to the menu) and then serves every screen with the music, the sound effects, the test switches, the
 // scene-change action and the operations on the settings row.
 //
 //   BootScene.cpp          creation, Instance, UpdateDB and LoadMenu sequences, scene action
 //   BootSceneSettings.cpp  operations on the settings row
 //   BootSceneMusic.cpp     the music source
+//   BootSceneEffects.cpp   the sound effects and their switch
 //   BootSceneAds.cpp       advertising and consent
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/Behaviour.h"
 #include "platform/Ads.h"
@@ -35,6 +37,11 @@ class BootScene : public engine::Behaviour {
   void PlaySound();
   void PlayMenuSound();
   void PlayGameSound();
+
+  // Sound effects: the switch stored in the settings row, and one effect started by its name.
+  bool GetEffects();
+  void SetEffects(int isEffects);
+  void PlayEffect(std::string_view name);
 
   // Test switches (in memory only).
   void SetRandomTiles();

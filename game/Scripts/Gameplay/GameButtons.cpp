@@ -10,6 +10,7 @@
 #include "Scripts/Boot/BootScene.h"
 #include "Scripts/Gameplay/GameManager.h"
 #include "Scripts/ScenePositions.h"
+#include "Scripts/SoundEffects.h"
 #include "engine/App.h"
 
 namespace {
@@ -30,8 +31,12 @@ void ButtonGrzybek::startGame() {
   btn->SetEnabled(false);
   GameManager* gm = GameManager::Instance();
   if (!gm) return;
-  if (gm->GetStage() == "START") gm->StartGame();
-  else gm->ShowUserAnswer();
+  if (gm->GetStage() == "START") {
+    gm->StartGame();
+  } else {
+    PlaySoundEffect("buzzer");
+    gm->ShowUserAnswer();
+  }
 }
 
 void ButtonQuestion::startGame() {
@@ -69,6 +74,7 @@ void ButtonBonusOK::Wire(engine::Wiring& w) {
 }
 
 void ButtonBonusOK::OnClick() {
+  PlaySoundEffect("stake");
   panel->SetAlpha(0);
   panel->SetActive(false);
   GameManager* gm = GameManager::Instance();
@@ -84,6 +90,7 @@ void ButtonFinal::OnClick() {
   // Each tile is used once until the next delete.
   btn->SetEnabled(false);
   btn->SetPicture("final/tile_seleted");
+  PlaySoundEffect("tile");
   if (GameManager* gm = GameManager::Instance()) gm->OnAnswerFinal(btn);
 }
 

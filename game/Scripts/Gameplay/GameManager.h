@@ -16,6 +16,7 @@
 //   GameManagerReveal.cpp     the final's end press, the timed reveal, answer check and result
 //   GameManagerScore.cpp      a won game's submission to the score service, with its signature
 //   GameManagerSettings.cpp   the profile reads and the running total on the settings row
+//   GameManagerHistory.cpp    the user's answers noted, the finished game written to the history
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -25,6 +26,7 @@
 
 #include "Database/Model/Final.h"
 #include "Database/Model/Game.h"
+#include "Database/Model/History.h"
 #include "Database/Model/Questions.h"
 #include "engine/Behaviour.h"
 #include "engine/Element.h"
@@ -139,6 +141,8 @@ class GameManager : public engine::Behaviour {
   // --- Final round: reveal and result
   void OnFinalEnd();
   engine::Task ShowFinalNPCScore(int pos, float delay);
+  // The sound of a revealed final answer, when its light shows.
+  engine::Task PlayVerdictAfter(double seconds, bool right);
   int AI_GetAnswerFinal(int player);
   void ShowFinalUserAnswer();
   // The accepted answer that the composed one matches (the last such), or none.
@@ -164,6 +168,13 @@ class GameManager : public engine::Behaviour {
   std::string GetPlayerGender();
   std::string GetPlayerAvatar();
   void SetTotalScore(int score);
+
+  // --- History: a game counts once it reaches its result; one left before leaves nothing
+  // The user's answer to the question on screen (a board question, or the final's).
+  void NoteAnswer(bool right);
+  void NoteFinalAnswer(bool right);
+  // The game with its noted answers, in one transaction; once per game.
+  void RecordGame(bool won);
 
   // --- Game and turn state
   int stage = 100;
@@ -198,6 +209,11 @@ class GameManager : public engine::Behaviour {
   std::optional<Final> finalQuestion;
   std::string finalAnswer;
   std::vector<std::string> tiles;
+
+  // --- History
+  Questions askedQuestion;  // the board question on screen
+  std::vector<HistoryAnswer> answered;
+  bool gameRecorded = false;
 
   // --- Opponent tables: entry i of a sign table belongs to entry i of the names
   static const std::array<std::string, 20> npcNamesMale;

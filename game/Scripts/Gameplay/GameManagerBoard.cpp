@@ -137,6 +137,7 @@ void GameManager::ShowCategory() {
     if (stage == 200) {
       blockerCategory->SetActive(true);
       if (playerScore[0] < 200) {
+        RecordGame(false);
         Invoke("ShowGameOver", 1.5);
       } else {
         ResetPlayerLoader();

@@ -6,12 +6,13 @@
 //   matching      MatchFinalAnswer, FinalAnswerShown: blanks ignored, "?" appended
 //   end press     OnFinalEnd
 //   opponents     ShowFinalNPCScore, AI_GetAnswerFinal
-//   user          ShowFinalUserAnswer
+//   user          ShowFinalUserAnswer, PlayVerdictAfter
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "Scripts/Gameplay/GameManager.h"
+#include "Scripts/SoundEffects.h"
 #include "engine/Tween.h"
 
 namespace {
@@ -83,6 +84,7 @@ void GameManager::OnFinalEnd() {
 engine::Task GameManager::ShowFinalNPCScore(int pos, float delay) {
   co_await engine::Wait(delay);
   const bool right = AI_GetAnswerFinal(pos) == 1;
+  PlaySoundEffect(right ? "right" : "wrong");
   lightQuestion[pos]->SetPicture(right ? "game/light_green" : "game/light_red");
   playerScore[pos] += right ? npcFinalScore[pos] : -npcFinalScore[pos];
   lightQuestion[pos]->SetColor({1, 1, 1, 1});
@@ -99,6 +101,11 @@ int GameManager::AI_GetAnswerFinal(int /*player*/) {
 
 // ---------------------------------------------------------------------------------------------
 // user
+
+engine::Task GameManager::PlayVerdictAfter(double seconds, bool right) {
+  co_await engine::Wait(seconds);
+  PlaySoundEffect(right ? "right" : "wrong");
+}
 
 void GameManager::ShowFinalUserAnswer() {
   FadeOutAndHide(*canvasGrzybek, 0.3);
@@ -121,7 +128,9 @@ void GameManager::ShowFinalUserAnswer() {
   engine::MoveY(*canvasFinalUserAnswer, -530, 0.4).Delay(6).Ease(engine::EaseOutBounce);
 
   finalAnswer = WithoutBlanks(finalAnswer);
-  if (MatchFinalAnswer(finalAnswer)) {
+  const bool right = MatchFinalAnswer(finalAnswer).has_value();
+  NoteFinalAnswer(right);
+  if (right) {
     lightQuestion[0]->SetPicture("game/light_green");
     playerScore[0] += score;
   } else {
@@ -135,10 +144,13 @@ void GameManager::ShowFinalUserAnswer() {
   engine::Fade(*lightQuestion[0], 1, 0.3).From(0).Delay(6.2);
   engine::Fade(*winLight, 1, 0.1).From(0).Delay(6.2);
   Invoke("UpdateScore", 6.2);
+  StartSequence(PlayVerdictAfter(6.2, right));
 
   // Decided and recorded now; the user sees the new score with the light, 6.2 s later.
   const int userScore = playerScore[0];
-  if (userScore > playerScore[1] && userScore > playerScore[2]) {
+  const bool won = userScore > playerScore[1] && userScore > playerScore[2];
+  RecordGame(won);
+  if (won) {
     SendScore(userScore);
     SetTotalScore(userScore);
     Invoke("ShowWin", 9);

@@ -8,6 +8,7 @@
 
 #include "Scripts/Boot/BootScene.h"
 #include "Scripts/Gameplay/GameManager.h"
+#include "Scripts/SoundEffects.h"
 #include "engine/Tween.h"
 
 void GameManager::ShowStageTwo() { AwaitStart(200, "Rozpoczynamy drugi etap!"); }
@@ -62,6 +63,7 @@ void GameManager::ShowGameOver() {
 }
 
 void GameManager::ShowWin() {
+  PlaySoundEffect("win");
   winScore->SetText(std::to_string(playerScore[0]));
   ShowSubmissionState();
   canvasWin->SetActive(true);

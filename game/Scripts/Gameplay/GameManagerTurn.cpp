@@ -10,6 +10,7 @@
 
 #include "Scripts/Boot/BootScene.h"
 #include "Scripts/Gameplay/GameManager.h"
+#include "Scripts/SoundEffects.h"
 #include "engine/App.h"
 #include "engine/Tween.h"
 
@@ -26,6 +27,7 @@ void GameManager::OnQuestionSelected() {
   const Game game = GetGameDetails(currentQuestion);
   const Questions q = GetQuestion(game.IdQuestion);
   SetSeen(q.IdCategory);
+  askedQuestion = q;
 
   questionHelp->SetText(q.QuestionHelp);
   // The quotation mark sits left of the help text, never further left than -320.
@@ -126,6 +128,7 @@ void GameManager::ShowUserAnswer() {
 void GameManager::OnAnswer(const std::string& answer, engine::Image* seleted) {
   StopTimer();
   SetDone(currentQuestion);
+  if (currentPlayer == 0) NoteAnswer(answer == rowAnswer);
   if (answer == rowAnswer) {
     currentChooser = 0;
     playerScore[currentPlayer] += score;
@@ -141,6 +144,7 @@ engine::Task GameManager::ShowAnswerCorrect(engine::Image* seleted) {
   co_await engine::Wait(1);
   seleted->SetPicture("game/btn_green");
   lightQuestion[currentPlayer]->SetPicture("game/light_green");
+  PlaySoundEffect("right");
   UpdateScore();
 }
 
@@ -151,6 +155,7 @@ engine::Task GameManager::ShowAnswerIncorrect(std::string answer, engine::Image*
   answerSeleted[a]->SetActive(true);
   answerSeleted[a]->SetPicture("game/btn_green");
   lightQuestion[currentPlayer]->SetPicture("game/light_red");
+  PlaySoundEffect("wrong");
   UpdateScore();
 }
 
@@ -158,6 +163,8 @@ void GameManager::ShowNoAnswer() {
   // Unlike an answer, a timeout leaves the cell open and brings the board back at once.
   blockerAnswer->SetActive(true);
   StopTimer();
+  if (currentPlayer == 0) NoteAnswer(false);  // buzzed and let the time run out
+  PlaySoundEffect("wrong");
   playerScore[currentPlayer] -= score;
   UpdateScore();
   ShowCategory();

@@ -10,3 +10,5 @@ void ButtonMenuRank::Rules() { GetApp().OpenSceneInBackground("rank"); }
 void ButtonMenuRules::Rules() { GetApp().OpenSceneInBackground("rules"); }
 
 void ButtonMenuTrip::Trip() { GetApp().OpenSceneInBackground("trip"); }
+
+void ButtonMenuStats::Stats() { GetApp().OpenSceneInBackground("stats"); }

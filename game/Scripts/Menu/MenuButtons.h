@@ -34,3 +34,11 @@ class ButtonMenuTrip : public PressButton {
  protected:
   void OnPress() override { Trip(); }
 };
+
+class ButtonMenuStats : public PressButton {
+ public:
+  void Stats();
+
+ protected:
+  void OnPress() override { Stats(); }
+};

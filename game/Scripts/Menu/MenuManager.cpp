@@ -13,6 +13,7 @@
 #include "Scripts/BackKey.h"
 #include "Scripts/Boot/AppServices.h"
 #include "Scripts/Boot/BootScene.h"
+#include "Scripts/SoundEffects.h"
 #include "engine/App.h"
 #include "engine/Scene.h"
 #include "engine/Tween.h"
@@ -116,6 +117,7 @@ void MenuManager::OnFrame() {
 void MenuManager::AnimateScore() {
   step = score / kCountUpFrames;
   animate = true;
+  if (score != 0) PlaySoundEffect("countup");
 }
 
 void MenuManager::ShowCountedScore() {

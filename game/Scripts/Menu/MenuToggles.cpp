@@ -1,6 +1,7 @@
 #include "Scripts/Menu/MenuToggles.h"
 
 #include "Scripts/Boot/BootScene.h"
+#include "Scripts/SoundEffects.h"
 
 void ToggleSound::onSubmit() {
   BootScene* boot = BootScene::Instance();
@@ -26,3 +27,9 @@ bool MenuToggle::SwitchIsOn() const { return BootScene::Instance()->GetRandomTil
 
 void ToggleOnlyFinal::SetOnlyFinal() { BootScene::Instance()->SetOnlyFinal(); }
 bool ToggleOnlyFinal::SwitchIsOn() const { return BootScene::Instance()->GetOnlyFinal(); }
+
+void ToggleEffects::SetEffects() {
+  BootScene::Instance()->SetEffects(toggle->IsOn() ? 1 : 0);
+  if (toggle->IsOn()) PlaySoundEffect("stake");
+}
+bool ToggleEffects::SwitchIsOn() const { return BootScene::Instance()->GetEffects(); }

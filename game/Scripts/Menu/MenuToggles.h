@@ -1,6 +1,6 @@
 #pragma once
-// The toggles of the settings panel: the music switch and the two test switches of the service
-// object.
+// The toggles of the settings panel: the music switch, the sound effects' switch and the two
+// test switches of the service object.
 #include "Scripts/ToggleSwitch.h"
 
 // Music on or off at once, and the switch stored.
@@ -12,8 +12,8 @@ class ToggleSound : public ToggleSwitch {
   void OnChange() override { onSubmit(); }
 };
 
-// A test switch's toggle: it shows its switch when its scene is made, and each change flips the
-// switch, whatever the toggle shows.
+// A switch's toggle that shows its switch when its scene is made; each change sets or flips the
+// switch.
 class TestSwitchToggle : public ToggleSwitch {
  public:
   void OnCreate() override;
@@ -39,5 +39,15 @@ class ToggleOnlyFinal : public TestSwitchToggle {
 
  protected:
   void OnChange() override { SetOnlyFinal(); }
+  bool SwitchIsOn() const override;
+};
+
+// The sound effects on or off, stored in the settings row; switched on, it plays one to be heard.
+class ToggleEffects : public TestSwitchToggle {
+ public:
+  void SetEffects();
+
+ protected:
+  void OnChange() override { SetEffects(); }
   bool SwitchIsOn() const override;
 };
