@@ -13,8 +13,7 @@ std::string LocalDay(std::int64_t unixSeconds) {
   std::tm local{};
   localtime_r(&time, &local);
   char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-  return text;
+  return std::string(text, std::strftime(text, sizeof text, "%Y-%m-%d", &local));
 }
 
 std::optional<int> DayNumber(const std::string& day) {
