@@ -1,0 +1,44 @@
+# What keeps a build cheap: the compiler cache when installed, lighter flags for the test
+# programs, and precompiled headers for the heavy outside headers (bench/build_cost measures it).
+#
+#   compiler cache         ccache as the launcher unless one is given
+#   test programs' flags   TELETURNIEJ_TEST_COMPILE_OPTIONS, by teleturniej_test_program()
+#   precompiled headers    teleturniej_precompile(TARGET HEADER...)
+
+# ccache, found or not; a launcher given on the command line or in the environment wins.
+option(TELETURNIEJ_CCACHE "Compile through ccache when it is installed" ON)
+find_program(TELETURNIEJ_CCACHE_PROGRAM ccache)
+if(TELETURNIEJ_CCACHE AND TELETURNIEJ_CCACHE_PROGRAM)
+  # Precompiled headers are cached only when ccache is told their macros and times do not
+  # matter; the base folder keeps hits across clones in other folders.
+  set(launcher env CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+      CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} ${TELETURNIEJ_CCACHE_PROGRAM})
+  foreach(language C CXX)
+    if(NOT CMAKE_${language}_COMPILER_LAUNCHER AND NOT DEFINED ENV{CMAKE_${language}_COMPILER_LAUNCHER})
+      set(CMAKE_${language}_COMPILER_LAUNCHER ${launcher})
+    endif()
+  endforeach()
+endif()
+
+# The tests and fuzz replays check behaviour, not speed: a plain optimised build compiles them
+# at -O1 without debug information (about half the time of -O2 -g); the products keep the
+# build type's flags. A sanitizer or Debug build keeps its own flags everywhere.
+if(TELETURNIEJ_SANITIZE OR CMAKE_BUILD_TYPE STREQUAL "Debug")
+  set(test_options_default "")
+else()
+  set(test_options_default "-O1;-g0")
+endif()
+set(TELETURNIEJ_TEST_COMPILE_OPTIONS "${test_options_default}" CACHE STRING
+    "Compile options of the test and fuzz replay programs, after the build type's")
+
+function(teleturniej_test_program target)
+  target_compile_options(${target} PRIVATE ${TELETURNIEJ_TEST_COMPILE_OPTIONS})
+endfunction()
+
+# Headers compiled once per target instead of once per file: <system.h> or "project/Header.h".
+option(TELETURNIEJ_PRECOMPILED_HEADERS "Precompile the heavy headers of the tests and the service" ON)
+function(teleturniej_precompile target)
+  if(TELETURNIEJ_PRECOMPILED_HEADERS)
+    target_precompile_headers(${target} PRIVATE ${ARGN})
+  endif()
+endfunction()
