@@ -159,4 +159,37 @@ TEST_F(Keyboard, KeysFromTheBackendArriveInTheFramesFirstStepAndAClickPutsTheFoc
   EXPECT_EQ(Focus(), "(nothing)");
 }
 
+// A focused control that is freed takes its focus with it, even when a new control is made in
+// its place (the allocator often hands out the same address, as when the ranking remakes rows).
+TEST_F(Keyboard, AFreedFocusedControlLeavesNoFocusToANewOneMadeInItsPlace) {
+  // Frees the element and makes another of its kind in its place; says whether at its address.
+  auto remake = [&](const std::string& id, auto make) -> std::pair<Element*, std::string> {
+    Element& old = Find(id);
+    const void* freed = &old;
+    const Vec2 place = old.Position(), size = old.Size();
+    Element& root = *old.Parent();
+    root.DetachChild(old).reset();
+    std::unique_ptr<Element> fresh = make();
+    fresh->SetPosition(place);
+    fresh->SetSize(size);
+    Element& made = root.AddChild(std::move(fresh));
+    return {&made, &made == freed ? "made at the freed address" : "made elsewhere"};
+  };
+
+  Key("down");
+  ASSERT_EQ(Focus(), "b1");
+  auto [unusedButton, buttonWhere] = remake("b1", [] { return std::make_unique<Button>(); });
+  EXPECT_EQ(Focus(), "(nothing)") << buttonWhere;
+  EXPECT_EQ(Key("return"), "go") << "return clicked the new button, " << buttonWhere;
+
+  app->Click({0, -500});
+  backend->next.typedText = {"a"};
+  Frames(1, 0.1);
+  ASSERT_EQ(static_cast<InputField&>(Find("login")).Content(), "a");
+  auto [field, fieldWhere] = remake("login", [] { return std::make_unique<InputField>(); });
+  backend->next.typedText = {"b"};
+  Frames(1, 0.1);
+  EXPECT_EQ(static_cast<InputField*>(field)->Content(), "") << "typing reached the new field, " << fieldWhere;
+}
+
 }  // namespace

@@ -31,6 +31,7 @@
 #include "engine/Registry.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
+#include "engine/WeakRef.h"
 #include "platform/Browser.h"
 #include "platform/Http.h"
 
@@ -188,8 +189,9 @@ class App {
     NextDue nextDue;
   };
   std::vector<FrameHook> frameHooks;
-  InputField* focusedInput = nullptr;
-  Element* keyboardFocus = nullptr;
+  // Weak: a focused element may be freed, and another made at its address.
+  WeakRef<InputField> focusedInput;
+  WeakRef<Element> keyboardFocus;
   Element* focusFrame = nullptr;  // in the overlay
   PointerState pointer;
   std::string lastLoadError;
