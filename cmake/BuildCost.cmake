@@ -35,10 +35,11 @@ function(teleturniej_test_program target)
   target_compile_options(${target} PRIVATE ${TELETURNIEJ_TEST_COMPILE_OPTIONS})
 endfunction()
 
-# Headers compiled once per target instead of once per file: <system.h> or "project/Header.h".
+# Headers compiled once per target instead of once per file, as <header.h>; none is fine (a hook
+# kept ready for a header list).
 option(TELETURNIEJ_PRECOMPILED_HEADERS "Precompile the heavy headers of the tests and the service" ON)
 function(teleturniej_precompile target)
-  if(TELETURNIEJ_PRECOMPILED_HEADERS)
+  if(TELETURNIEJ_PRECOMPILED_HEADERS AND ARGN)
     target_precompile_headers(${target} PRIVATE ${ARGN})
   endif()
 endfunction()
