@@ -11,8 +11,10 @@ find_program(TELETURNIEJ_CCACHE_PROGRAM ccache)
 if(TELETURNIEJ_CCACHE AND TELETURNIEJ_CCACHE_PROGRAM)
   # Precompiled headers are cached only when ccache is told their macros and times do not
   # matter; the base folder keeps hits across clones in other folders.
+  # Depend mode takes a miss's headers from the compiler's own dependency file instead of
+  # running the preprocessor first.
   set(launcher env CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-      CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} ${TELETURNIEJ_CCACHE_PROGRAM})
+      CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} CCACHE_DEPEND=1 ${TELETURNIEJ_CCACHE_PROGRAM})
   foreach(language C CXX)
     if(NOT CMAKE_${language}_COMPILER_LAUNCHER AND NOT DEFINED ENV{CMAKE_${language}_COMPILER_LAUNCHER})
       set(CMAKE_${language}_COMPILER_LAUNCHER ${launcher})
@@ -20,13 +22,16 @@ if(TELETURNIEJ_CCACHE AND TELETURNIEJ_CCACHE_PROGRAM)
   endforeach()
 endif()
 
-# The tests and fuzz replays check behaviour, not speed: a plain optimised build compiles them
-# at -O1 without debug information (about half the time of -O2 -g); the products keep the
-# build type's flags. A sanitizer or Debug build keeps its own flags everywhere.
-if(TELETURNIEJ_SANITIZE OR CMAKE_BUILD_TYPE STREQUAL "Debug")
+# The tests and fuzz replays check behaviour, not speed, so their own code is compiled without
+# optimisation (the products they test keep the build type's flags): in a plain optimised build
+# also without debug information (half the time of -O2 -g), in a sanitizer build with its line
+# tables (sanitized -O1 takes twice -O0's time). A Debug build keeps its flags everywhere.
+if(CMAKE_BUILD_TYPE STREQUAL "Debug")
   set(test_options_default "")
+elseif(TELETURNIEJ_SANITIZE)
+  set(test_options_default "-O0")
 else()
-  set(test_options_default "-O1;-g0")
+  set(test_options_default "-O0;-g0")
 endif()
 set(TELETURNIEJ_TEST_COMPILE_OPTIONS "${test_options_default}" CACHE STRING
     "Compile options of the test and fuzz replay programs, after the build type's")
