@@ -22,16 +22,17 @@ if(TELETURNIEJ_CCACHE AND TELETURNIEJ_CCACHE_PROGRAM)
   endforeach()
 endif()
 
-# The tests and fuzz replays check behaviour, not speed, so their own code is compiled without
-# optimisation (the products they test keep the build type's flags): in a plain optimised build
-# also without debug information (half the time of -O2 -g), in a sanitizer build with its line
-# tables (sanitized -O1 takes twice -O0's time). A Debug build keeps its flags everywhere.
+# The tests and fuzz replays check behaviour, not speed, so their own code is compiled with less
+# optimisation than the products they test: in a plain optimised build at -O1 without debug
+# information (half the time of -O2 -g; -O0 would also lend its slow copies of shared inline
+# code to the products at link time), in a sanitizer build at -O0 with its line tables
+# (sanitized -O1 took twice as long). A Debug build keeps its flags everywhere.
 if(CMAKE_BUILD_TYPE STREQUAL "Debug")
   set(test_options_default "")
 elseif(TELETURNIEJ_SANITIZE)
   set(test_options_default "-O0")
 else()
-  set(test_options_default "-O0;-g0")
+  set(test_options_default "-O1;-g0")
 endif()
 set(TELETURNIEJ_TEST_COMPILE_OPTIONS "${test_options_default}" CACHE STRING
     "Compile options of the test and fuzz replay programs, after the build type's")

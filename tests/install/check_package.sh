@@ -33,7 +33,7 @@ dpkg -x "$server" "$root"
 "$root/usr/bin/teleturniej-server" --help > /dev/null || fail "the packaged server's program does not run"
 expect_menu "$root/usr/bin/teleturniej" "$work/data"
 
-lintian --fail-on error --suppress-tags binary-without-manpage "$game" "$server" > "$work/lintian.log" 2>&1 \
+lintian --fail-on error "$game" "$server" > "$work/lintian.log" 2>&1 \
   || fail "lintian found errors: $(cat "$work/lintian.log")"
 unit=$root/usr/lib/systemd/system/teleturniej-server.service
 grep -q '^ExecStart=/usr/bin/teleturniej-server --listen 127.0.0.1:8443 --data /var/lib/teleturniej-server$' "$unit" \
