@@ -27,18 +27,20 @@ endif()
 # information (half the time of -O2 -g; -O0 would also lend its slow copies of shared inline
 # code to the products at link time), in a sanitizer build at -O0 with its line tables
 # (sanitized -O1 took twice as long). A Debug build keeps its flags everywhere.
-if(CMAKE_BUILD_TYPE STREQUAL "Debug")
-  set(test_options_default "")
+set(TELETURNIEJ_TEST_COMPILE_OPTIONS "" CACHE STRING
+    "Compile options of the test and fuzz replay programs, after the build type's (empty: the build's own)")
+if(TELETURNIEJ_TEST_COMPILE_OPTIONS)
+  set(test_options ${TELETURNIEJ_TEST_COMPILE_OPTIONS})
+elseif(CMAKE_BUILD_TYPE STREQUAL "Debug")
+  set(test_options "")
 elseif(TELETURNIEJ_SANITIZE)
-  set(test_options_default "-O0")
+  set(test_options "-O0")
 else()
-  set(test_options_default "-O1;-g0")
+  set(test_options "-O1;-g0")
 endif()
-set(TELETURNIEJ_TEST_COMPILE_OPTIONS "${test_options_default}" CACHE STRING
-    "Compile options of the test and fuzz replay programs, after the build type's")
 
 function(teleturniej_test_program target)
-  target_compile_options(${target} PRIVATE ${TELETURNIEJ_TEST_COMPILE_OPTIONS})
+  target_compile_options(${target} PRIVATE ${test_options})
 endfunction()
 
 # Headers compiled once per target instead of once per file, as <header.h>; none is fine (a hook
