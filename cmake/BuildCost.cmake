@@ -5,7 +5,8 @@
 #   test programs' flags   TELETURNIEJ_TEST_COMPILE_OPTIONS, by teleturniej_test_program()
 #   precompiled headers    teleturniej_precompile(TARGET HEADER...)
 
-# ccache, found or not; a launcher given on the command line or in the environment wins.
+# ccache, found or not; a launcher given on the command line or in the environment wins, but a
+# bare ccache there gets the settings below too.
 option(TELETURNIEJ_CCACHE "Compile through ccache when it is installed" ON)
 find_program(TELETURNIEJ_CCACHE_PROGRAM ccache)
 if(TELETURNIEJ_CCACHE AND TELETURNIEJ_CCACHE_PROGRAM)
@@ -16,7 +17,11 @@ if(TELETURNIEJ_CCACHE AND TELETURNIEJ_CCACHE_PROGRAM)
   set(launcher env CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
       CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} CCACHE_DEPEND=1 ${TELETURNIEJ_CCACHE_PROGRAM})
   foreach(language C CXX)
-    if(NOT CMAKE_${language}_COMPILER_LAUNCHER AND NOT DEFINED ENV{CMAKE_${language}_COMPILER_LAUNCHER})
+    set(given "${CMAKE_${language}_COMPILER_LAUNCHER}")
+    if(NOT given)
+      set(given "$ENV{CMAKE_${language}_COMPILER_LAUNCHER}")
+    endif()
+    if(NOT given OR given STREQUAL "ccache" OR given STREQUAL TELETURNIEJ_CCACHE_PROGRAM)
       set(CMAKE_${language}_COMPILER_LAUNCHER ${launcher})
     endif()
   endforeach()
