@@ -155,8 +155,8 @@ bool App::Load(const std::variant<int, std::string>& target) {
     return false;
   }
   lastLoadError.clear();
-  focusedInput = nullptr;
-  keyboardFocus = nullptr;
+  focusedInput.Reset();
+  keyboardFocus.Reset();
   std::unique_ptr<Scene> old = std::exchange(active, std::move(next));
   old.reset();
   DropInputMarks();
@@ -247,7 +247,7 @@ ScrollList* App::ScrollListAt(Vec2 layoutPoint) {
 
 Element* App::Click(Vec2 layoutPoint) {
   Element* hit = HitTest(layoutPoint);
-  focusedInput = hit && hit->Kind() == ElementKind::Input ? static_cast<InputField*>(hit) : nullptr;
+  focusedInput = WeakRef<InputField>(hit && hit->Kind() == ElementKind::Input ? static_cast<InputField*>(hit) : nullptr);
   if (!hit) return nullptr;
   Guarded("a click", [&] {
     switch (hit->Kind()) {
@@ -278,7 +278,7 @@ void App::SlideTo(Slider& slider, float x) {
 void App::DeliverInput(const FrameInput& input) {
   if (input.pointer) pointer = *input.pointer;
   // A click with the pointer puts the keyboard's focus away.
-  if (!input.clicks.empty()) keyboardFocus = nullptr;
+  if (!input.clicks.empty()) keyboardFocus.Reset();
   for (Vec2 click : input.clicks) Click(click);
   for (const std::string& key : input.keys) Guarded("a key", [&] { NoteKeyHold(key, PressKey(key)); });
   for (const PointerDrag& drag : input.drags) {
@@ -290,14 +290,12 @@ void App::DeliverInput(const FrameInput& input) {
   for (const WheelScroll& wheel : input.scrolls)
     if (ScrollList* list = ScrollListAt(wheel.at)) list->ScrollBy(wheel.distance);
   if (input.typedText.empty() && input.backspaces == 0) return;
-  if (!focusedInput || !Holds(*focusedInput) || !focusedInput->IsVisible()) {
-    focusedInput = nullptr;
-    return;
-  }
-  std::string text = focusedInput->Content();
+  InputField* target = TypingTarget();
+  if (!target) return;
+  std::string text = target->Content();
   for (const auto& typed : input.typedText) text += typed;
   for (int i = 0; i < input.backspaces; ++i) EraseLastCodePoint(text);
-  Guarded("typing", [&] { focusedInput->SetText(std::move(text)); });
+  Guarded("typing", [&] { target->SetText(std::move(text)); });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -67,8 +67,9 @@ Element* App::PressKey(std::string_view name) {
 }
 
 InputField* App::TypingTarget() {
-  if (focusedInput && (!Holds(*focusedInput) || !focusedInput->IsVisible())) focusedInput = nullptr;
-  return focusedInput;
+  InputField* input = focusedInput.Get();
+  if (input && (!Holds(*input) || !input->IsVisible())) focusedInput.Reset();
+  return focusedInput.Get();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -86,9 +87,9 @@ std::vector<Element*> App::FocusableControls() {
 }
 
 Element* App::KeyboardFocus() {
-  if (keyboardFocus && (!Holds(*keyboardFocus) || !IsControl(*keyboardFocus) || !Reaches(*keyboardFocus)))
-    keyboardFocus = nullptr;
-  return keyboardFocus;
+  Element* focus = keyboardFocus.Get();
+  if (focus && (!Holds(*focus) || !IsControl(*focus) || !Reaches(*focus))) keyboardFocus.Reset();
+  return keyboardFocus.Get();
 }
 
 // The first arrow press lands on the top-most, then left-most control (or starts from the input
@@ -123,9 +124,9 @@ Element* App::MoveFocus(Vec2 direction) {
     }
   }
   if (!best) return from;
-  keyboardFocus = best;
+  keyboardFocus = WeakRef<Element>(best);
   // Typing goes to an input field that the focus lands on, as after a click on it.
-  focusedInput = best->Kind() == ElementKind::Input ? static_cast<InputField*>(best) : nullptr;
+  focusedInput = WeakRef<InputField>(best->Kind() == ElementKind::Input ? static_cast<InputField*>(best) : nullptr);
   return best;
 }
 

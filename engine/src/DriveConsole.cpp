@@ -95,14 +95,23 @@ Behaviour& DriveConsole::FindBehaviour(const std::string& className) const {
 // Commands
 
 void DriveConsole::AddBuiltInCommands() {
-  auto sceneReply = [this] {
-    Json reply{{"time", Rounded(app.Time())}, {"scene", app.ActiveScene().Name()}};
-    if (app.Paused()) reply["paused"] = true;
-    return reply;
-  };
+  AddClockCommands();
+  AddInputCommands();
+  AddLookingCommands();
+  AddFieldCommands();
+  AddSceneCommands();
+  AddOutsideCommands();
+}
 
-  // Clock.
-  commands["tick"] = [this, sceneReply](const Json& c) {
+// The clock's time and the scene after frames ran.
+Json DriveConsole::SceneReply() const {
+  Json reply{{"time", Rounded(app.Time())}, {"scene", app.ActiveScene().Name()}};
+  if (app.Paused()) reply["paused"] = true;
+  return reply;
+}
+
+void DriveConsole::AddClockCommands() {
+  commands["tick"] = [this](const Json& c) {
     double seconds = Seconds(c["tick"], "tick");
     // Frames end on whole sixtieths from the start, the last one at the very end; counted on
     // the platform's clock, which moves while the app stands still under an ad.
@@ -113,14 +122,15 @@ void DriveConsole::AddBuiltInCommands() {
       double frameEnd = k == frames ? end : start + static_cast<double>(k) * frame;
       app.RunFrame(frameEnd - app.PlatformTime());
     }
-    return sceneReply();
+    return SceneReply();
   };
-  commands["frame"] = [this, sceneReply](const Json& c) {
+  commands["frame"] = [this](const Json& c) {
     app.RunFrame(Seconds(c["frame"], "frame"));
-    return sceneReply();
+    return SceneReply();
   };
+}
 
-  // Input.
+void DriveConsole::AddInputCommands() {
   commands["press"] = [this](const Json& c) {
     // A part without an id (a panel's backdrop) is named by the nearest element above it with one.
     Element* hit = app.Click(FindElement(c["press"]).WorldPosition());
@@ -176,12 +186,15 @@ void DriveConsole::AddBuiltInCommands() {
     input.SetText(TextArgument(c["text"], "the typed text"));
     return Json::object();
   };
+}
 
-  // Looking.
+void DriveConsole::AddLookingCommands() {
   commands["get"] = [this](const Json& c) { return Json{{"element", Describe(FindElement(c["get"]))}}; };
   commands["dump"] = [this](const Json&) { return Json{{"element", Describe(app.ActiveScene().Root())}}; };
+}
 
-  // Controllers' data fields.
+// Controllers' data fields.
+void DriveConsole::AddFieldCommands() {
   commands["state"] = [this](const Json& c) {
     Fields fields;
     FindBehaviour(TextArgument(c["state"], "a class name")).DescribeFields(fields);
@@ -211,8 +224,9 @@ void DriveConsole::AddBuiltInCommands() {
     for (auto& [set, value] : setters) set(*value);
     return Json::object();
   };
+}
 
-  // Scenes.
+void DriveConsole::AddSceneCommands() {
   commands["open"] = [this](const Json& c) {
     const Json& target = c["open"];
     if (target.is_number_integer()) app.OpenScene(target.get<int>());
@@ -224,8 +238,10 @@ void DriveConsole::AddBuiltInCommands() {
   commands["scene"] = [this](const Json&) {
     return Json{{"scene", app.ActiveScene().Name()}, {"quit", app.QuitRequested()}};
   };
+}
 
-  // The outside world.
+// The outside world: the pages opened, the log, the end.
+void DriveConsole::AddOutsideCommands() {
   commands["opened"] = [this](const Json&) {
     auto* recording = dynamic_cast<platform::RecordingBrowser*>(&app.GetBrowser());
     return Json{{"urls", recording ? Json(recording->opened) : Json::array()}};

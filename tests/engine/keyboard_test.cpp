@@ -159,4 +159,44 @@ TEST_F(Keyboard, KeysFromTheBackendArriveInTheFramesFirstStepAndAClickPutsTheFoc
   EXPECT_EQ(Focus(), "(nothing)");
 }
 
+// A focused control that is freed takes its focus with it, even when a new control is made in
+// its place (the allocator often hands out the same address, as when the ranking remakes rows).
+// The controls here carry no behaviours, which would go with their element's scene.
+TEST_F(Keyboard, AFreedFocusedControlLeavesNoFocusToANewOneMadeInItsPlace) {
+  Element& root = app->ActiveScene().Root();
+  auto place = [&](std::unique_ptr<Element> made, Vec2 at) -> Element& {
+    made->SetId("plain");
+    made->SetPosition(at);
+    made->SetSize({100, 60});
+    return root.AddChild(std::move(made));
+  };
+  // Frees the element and makes another in its place; says whether at its address.
+  auto remake = [&](Element& old, auto make) -> std::pair<Element*, std::string> {
+    const void* freed = &old;
+    const Vec2 at = old.Position();
+    root.DetachChild(old).reset();
+    Element& made = place(make(), at);
+    return {&made, &made == freed ? "made at the freed address" : "made elsewhere"};
+  };
+  auto button = [] { return std::make_unique<Button>(); };
+  auto field = [] { return std::make_unique<InputField>(); };
+
+  Element& top = place(button(), {-300, 600});  // where the first arrow lands
+  Key("down");
+  ASSERT_EQ(Focus(), "plain");
+  auto [unusedButton, buttonWhere] = remake(top, button);
+  EXPECT_EQ(Focus(), "(nothing)") << buttonWhere;
+  EXPECT_EQ(Key("return"), "go") << "return clicked the new button, " << buttonWhere;
+
+  Element& typed = place(field(), {300, -600});
+  app->Click(typed.WorldPosition());
+  backend->next.typedText = {"a"};
+  Frames(1, 0.1);
+  ASSERT_EQ(static_cast<InputField&>(typed).Content(), "a");
+  auto [newField, fieldWhere] = remake(typed, field);
+  backend->next.typedText = {"b"};
+  Frames(1, 0.1);
+  EXPECT_EQ(static_cast<InputField*>(newField)->Content(), "") << "typing reached the new field, " << fieldWhere;
+}
+
 }  // namespace

@@ -31,7 +31,13 @@ using platform::Json;
 constexpr int gameCount = 50;
 constexpr double longestGame = 1200;  // seconds of game time before a game counts as stuck
 
-#if defined(__SANITIZE_ADDRESS__)
+// GCC names AddressSanitizer by a macro, clang (the sanitizer build's) by a feature.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SOAK_UNDER_ADDRESS_SANITIZER
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(SOAK_UNDER_ADDRESS_SANITIZER)
 constexpr bool heapMeasurable = false;
 #else
 constexpr bool heapMeasurable = true;

@@ -146,7 +146,8 @@ TEST_F(GameOpponents, RightAnswerChanceIsSeventySevenInAHundredAndOne) {
   OpenAndStart();
   GameManager& gm = Gm();
   for (auto [draw, right] : std::vector<std::pair<int, int>>{{76, 1}, {77, 0}, {0, 1}, {100, 0}}) {
-    SeedSoThat([draw](GameManager& g) { return g.Draw(0, 100) == draw; });
+    // Copied by name: clang 14 (the sanitizer build) captures no structured binding.
+    SeedSoThat([draw = draw](GameManager& g) { return g.Draw(0, 100) == draw; });
     EXPECT_EQ(gm.AI_GetAnswer(1, 1), right) << draw;
   }
 }

@@ -6,14 +6,15 @@
 # reads those, not the build tree's).
 # usage: check_install.sh BUILD_DIR
 set -euo pipefail
+source "$(dirname "$0")/installed_game.sh"
 build=$1
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 prefix=$root/prefix
 cmake --install "$build" --prefix "$prefix" > "$root/install.log"
 
-fail() { echo "check_install: $*" >&2; exit 1; }
-for file in bin/teleturniej bin/teleturniej-server share/applications/teleturniej.desktop share/icons/hicolor/scalable/apps/teleturniej.svg \
+for file in bin/teleturniej bin/teleturniej-server lib/systemd/system/teleturniej-server.service \
+            share/applications/teleturniej.desktop share/icons/hicolor/scalable/apps/teleturniej.svg \
             share/teleturniej/assets/scenes/build.json share/teleturniej/assets/scenes/game.json \
             share/teleturniej/assets/fonts/map.json share/teleturniej/assets/pictures/game/grzybek.svg \
             share/teleturniej/generated/teleturniej.db share/teleturniej/generated/sounds/menu.ogg \
@@ -25,19 +26,11 @@ if command -v desktop-file-validate > /dev/null; then desktop-file-validate "$pr
 
 # The prefix moved elsewhere: the game finds its files beside itself, wherever that is.
 mv "$prefix" "$root/moved"
-run() {
-  printf '%s\n' '{"tick": 2.5}' '{"state": "BootScene"}' '{"log": true}' \
-    | "$root/moved/bin/teleturniej" --drive --data "$root/data" --consent obtained
-}
-reply=$(run)
-echo "$reply" | grep -q '"scene":"menu"' || fail "the installed game did not open the menu: $reply"
-echo "$reply" | grep -q '"clip":"sounds/menu"' || fail "the menu music is not held: $reply"
-echo "$reply" | grep -q '"level":"error"' && fail "the installed game logged errors: $reply"
-echo "$reply" | grep -q "the local score service listens on https://127.0.0.1:[0-9]*, its data in $root/data/service" \
-  || fail "the installed game did not run its local score service: $reply"
-[ -s "$root/data/teleturniej.db" ] || fail "no working copy of the installed database"
+expect_menu "$root/moved/bin/teleturniej" "$root/data"
+echo "$menu_reply" | grep -q "the local score service listens on https://127.0.0.1:[0-9]*, its data in $root/data/service" \
+  || fail "the installed game did not run its local score service: $menu_reply"
 rm "$root"/moved/share/teleturniej/generated/sounds/menu.*
-reply=$(run)
+reply=$(drive_to_boot "$root/moved/bin/teleturniej" "$root/data")
 echo "$reply" | grep '"level":"error"' | grep -q 'sounds/menu' \
   || fail "the installed game did not miss the music taken from its installed files: $reply"
 echo "check_install: installed and ran from $root/moved"

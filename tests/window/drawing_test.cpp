@@ -165,7 +165,8 @@ TEST_F(WindowTest, ASliderHandleSitsAtItsValue) {
   const std::pair<float, float> cases[] = {{10, -160}, {25, -100}, {50, 0}, {90, 160}};
   for (auto [value, handleX] : cases) {
     SCOPED_TRACE(value);
-    auto root = Scene([value](auto& root) {
+    // Copied by name: clang 14 (the sanitizer build) captures no structured binding.
+    auto root = Scene([value = value](auto& root) {
       auto& slider = Add<engine::Slider>(root, {0, -300}, {400, 40});
       slider.SetMaximum(100);
       slider.SetValue(value);

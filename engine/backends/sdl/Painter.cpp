@@ -79,25 +79,33 @@ void Painter::DrawElement(const Element& element, const Place& parent) {
   if (place.alpha <= 0) return;
   const float held = element.IsHeld() ? kHeldDimming : 1;
 
+  // Each kind is made by its own class (Element.cpp), so the kind names the class.
   bool clipped = false;
-  if (auto* toggle = dynamic_cast<const Toggle*>(&element)) {
-    DrawImage(*toggle, place, held);
-    DrawToggleMark(*toggle, place);
-  } else if (auto* button = dynamic_cast<const Button*>(&element)) {
-    DrawImage(*button, place, button->IsEnabled() ? held : kDisabledDimming);
-  } else if (auto* image = dynamic_cast<const Image*>(&element)) {
-    DrawImage(*image, place, 1);
-  } else if (auto* text = dynamic_cast<const Text*>(&element)) {
-    DrawLabel(*text, place);
-  } else if (auto* slider = dynamic_cast<const Slider*>(&element)) {
-    DrawSlider(*slider, place);
-  } else if (auto* input = dynamic_cast<const InputField*>(&element)) {
-    DrawInput(*input, place);
-  } else if (element.Kind() == ElementKind::List) {
-    PushClip(place, element.Size());
-    clipped = true;
+  switch (element.Kind()) {
+    case ElementKind::Toggle: {
+      const auto& toggle = static_cast<const Toggle&>(element);
+      DrawImage(toggle, place, held);
+      DrawToggleMark(toggle, place);
+      break;
+    }
+    case ElementKind::Button: {
+      const auto& button = static_cast<const Button&>(element);
+      DrawImage(button, place, button.IsEnabled() ? held : kDisabledDimming);
+      break;
+    }
+    case ElementKind::Image: DrawImage(static_cast<const Image&>(element), place, 1); break;
+    case ElementKind::Text: DrawLabel(static_cast<const Text&>(element), place); break;
+    case ElementKind::Slider: DrawSlider(static_cast<const Slider&>(element), place); break;
+    case ElementKind::Input: DrawInput(static_cast<const InputField&>(element), place); break;
+    case ElementKind::List:
+      PushClip(place, element.Size());
+      clipped = true;
+      break;
+    // Groups, covers and screen elements have no look of their own.
+    case ElementKind::Group:
+    case ElementKind::Cover:
+    case ElementKind::Screen: break;
   }
-  // Groups, covers and screen elements have no look of their own.
 
   if (!clipped || clips.back().w > 0)
     for (const auto& child : element.Children()) DrawElement(*child, place);

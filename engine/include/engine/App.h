@@ -36,6 +36,7 @@
 #include "engine/Registry.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
+#include "engine/WeakRef.h"
 #include "platform/Browser.h"
 #include "platform/Http.h"
 
@@ -215,8 +216,9 @@ class App {
     bool platform;  // on the platform's clock, called while the app is paused
   };
   std::vector<FrameHook> frameHooks;
-  InputField* focusedInput = nullptr;
-  Element* keyboardFocus = nullptr;
+  // Weak: a focused element may be freed, and another made at its address.
+  WeakRef<InputField> focusedInput;
+  WeakRef<Element> keyboardFocus;
   Element* focusFrame = nullptr;  // in the overlay
   PointerState pointer;
   bool pointerWasHeld = false;

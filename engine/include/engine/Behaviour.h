@@ -22,6 +22,7 @@
 
 #include "engine/Element.h"
 #include "engine/Task.h"
+#include "engine/WeakRef.h"  // behaviours' static Instance() caches hold one
 #include "platform/JsonFwd.h"
 
 namespace engine {
@@ -169,20 +170,6 @@ class Behaviour {
   std::shared_ptr<const bool> alive = std::make_shared<const bool>(true);
   bool destroyed = false;  // taken out of its scene, freed at the next frame
   bool ownFrameHandler = true;  // until the base handler runs
-};
-
-// A reference to a behaviour that knows when the behaviour is gone (static Instance() caches).
-template <class T>
-class WeakRef {
- public:
-  WeakRef() = default;
-  explicit WeakRef(T* target) : target(target), alive(target ? target->AliveToken() : std::weak_ptr<const bool>()) {}
-  T* Get() const { return alive.expired() ? nullptr : target; }
-  void Reset() { *this = WeakRef(); }
-
- private:
-  T* target = nullptr;
-  std::weak_ptr<const bool> alive;
 };
 
 }  // namespace engine

@@ -27,7 +27,15 @@ class DriveConsole {
   platform::Json Handle(const std::string& line);
 
  private:
+  // The built-in commands, by job: clock, input, looking, controllers' fields, scenes, outside.
   void AddBuiltInCommands();
+  void AddClockCommands();
+  void AddInputCommands();
+  void AddLookingCommands();
+  void AddFieldCommands();
+  void AddSceneCommands();
+  void AddOutsideCommands();
+  platform::Json SceneReply() const;
   Element& FindElement(const platform::Json& id) const;
   Behaviour& FindBehaviour(const std::string& className) const;
 

@@ -118,6 +118,9 @@ class Element {
   // kind's own keys; children are added by the caller.
   virtual void DescribeState(platform::Json& state) const;
 
+  // A token that outlives the element and tells whether it still exists (engine::WeakRef).
+  std::weak_ptr<const bool> AliveToken() const { return alive; }
+
  protected:
   void CopyBaseTo(Element& copy) const;
   // Sets a field that is drawn; a new value marks the picture as changed.
@@ -147,6 +150,7 @@ class Element {
   Element* parent = nullptr;
   Scene* scene = nullptr;  // set on the root by its scene
   std::vector<std::unique_ptr<Element>> children;
+  std::shared_ptr<const bool> alive = std::make_shared<const bool>(true);
 };
 
 class Group : public Element {

@@ -1,0 +1,58 @@
+# What keeps a build cheap: the compiler cache when installed, lighter flags for the test
+# programs, and precompiled headers for the heavy outside headers (bench/build_cost measures it).
+#
+#   compiler cache         ccache as the launcher unless one is given
+#   test programs' flags   TELETURNIEJ_TEST_COMPILE_OPTIONS, by teleturniej_test_program()
+#   precompiled headers    teleturniej_precompile(TARGET HEADER...)
+
+# ccache, found or not; a launcher given on the command line or in the environment wins, but a
+# bare ccache there gets the settings below too.
+option(TELETURNIEJ_CCACHE "Compile through ccache when it is installed" ON)
+find_program(TELETURNIEJ_CCACHE_PROGRAM ccache)
+if(TELETURNIEJ_CCACHE AND TELETURNIEJ_CCACHE_PROGRAM)
+  # Precompiled headers are cached only when ccache is told their macros and times do not
+  # matter; the base folder keeps hits across clones in other folders.
+  # Depend mode takes a miss's headers from the compiler's own dependency file instead of
+  # running the preprocessor first.
+  set(launcher env CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+      CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} CCACHE_DEPEND=1 ${TELETURNIEJ_CCACHE_PROGRAM})
+  foreach(language C CXX)
+    set(given "${CMAKE_${language}_COMPILER_LAUNCHER}")
+    if(NOT given)
+      set(given "$ENV{CMAKE_${language}_COMPILER_LAUNCHER}")
+    endif()
+    if(NOT given OR given STREQUAL "ccache" OR given STREQUAL TELETURNIEJ_CCACHE_PROGRAM)
+      set(CMAKE_${language}_COMPILER_LAUNCHER ${launcher})
+    endif()
+  endforeach()
+endif()
+
+# The tests and fuzz replays check behaviour, not speed, so their own code is compiled with less
+# optimisation than the products they test: in a plain optimised build at -O1 without debug
+# information (half the time of -O2 -g; -O0 would also lend its slow copies of shared inline
+# code to the products at link time), in a sanitizer build at -O0 with its line tables
+# (sanitized -O1 took twice as long). A Debug build keeps its flags everywhere.
+set(TELETURNIEJ_TEST_COMPILE_OPTIONS "" CACHE STRING
+    "Compile options of the test and fuzz replay programs, after the build type's (empty: the build's own)")
+if(TELETURNIEJ_TEST_COMPILE_OPTIONS)
+  set(test_options ${TELETURNIEJ_TEST_COMPILE_OPTIONS})
+elseif(CMAKE_BUILD_TYPE STREQUAL "Debug")
+  set(test_options "")
+elseif(TELETURNIEJ_SANITIZE)
+  set(test_options "-O0")
+else()
+  set(test_options "-O1;-g0")
+endif()
+
+function(teleturniej_test_program target)
+  target_compile_options(${target} PRIVATE ${test_options})
+endfunction()
+
+# Headers compiled once per target instead of once per file, as <header.h>; none is fine (a hook
+# kept ready for a header list).
+option(TELETURNIEJ_PRECOMPILED_HEADERS "Precompile the heavy headers of the tests and the service" ON)
+function(teleturniej_precompile target)
+  if(TELETURNIEJ_PRECOMPILED_HEADERS AND ARGN)
+    target_precompile_headers(${target} PRIVATE ${ARGN})
+  endif()
+endfunction()
