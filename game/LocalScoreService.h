@@ -19,8 +19,8 @@ class LocalScoreService {
   struct Launch {
     std::filesystem::path program;     // the server's executable
     std::filesystem::path appData;     // the app's data folder; the service's is inside it
-    std::optional<std::int32_t> signatureMultiplier;
-    std::optional<std::int64_t> clock;  // the service's clock at start, Unix seconds
+    std::optional<std::int32_t> signatureMultiplier{};
+    std::optional<std::int64_t> clock{};  // the service's clock at start, Unix seconds
     std::chrono::milliseconds startLimit = std::chrono::seconds(10);
   };
 
