@@ -100,7 +100,7 @@ li{display:flex;align-items:center;gap:.75rem;margin-bottom:.6rem;padding:.5rem 
 border:3px solid #d9a13a;border-radius:1.3rem;background:linear-gradient(#2e3596,#17135a)}
 .r{min-width:2.2ch;text-align:right;color:#ffde5c;font-weight:700}
 .a{flex:none;width:3.4rem;height:3.4rem;background:center/contain no-repeat}
-.n{flex:1;min-width:0;overflow:hidden;text-overflow:ellipsis;white-space:nowrap;font-weight:700;font-size:1.15rem}
+.n{flex:1;min-width:0;overflow-wrap:anywhere;font-weight:700;font-size:1.15rem}
 .s{white-space:nowrap;color:#ffd64d;font-weight:700;font-size:1.25rem}
 .e{margin:3rem 1rem;text-align:center;font-size:1.3rem}
 )css";
