@@ -1,10 +1,12 @@
 // The public ranking page: its builder as a unit (escaping, the avatars, Polish grouping, the
 // tabs, an empty ranking, its size) and the page through the real service over TLS (its
-// headers, the periods, a bad period, a kept reply). ranking_page_browser_test.cpp: the page in
+// headers, the periods, a bad period, the rate per address, a kept reply). ranking_page_browser_test.cpp: the page in
 // a real browser.
 #include "server/RankingPage.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "InProcessServer.h"
 
@@ -152,6 +154,20 @@ TEST_F(RankingPageServiceTest, EveryPeriodHasItsPageAndABadQueryIsA400InJson) {
   }
   for (const std::string path : {"/ranking/", "/ranking.php", "/rankingx"})
     EXPECT_EQ(server_testing::Get(*server.NewClient(), path).first, 404) << path;
+}
+
+TEST_F(RankingPageServiceTest, ThePageCountsInTheAddresssRateWithTheAppsRequests) {
+  int served = 0;  // the clock stands still: the burst of 40 is all there is
+  for (int i = 0; i < 30; ++i) served += server_testing::Get(*client, server_testing::top).first == 200;
+  for (int i = 0; i < 20; ++i) {
+    const auto result = client->Get("/");
+    ASSERT_TRUE(result);
+    if (result->status == 200) ++served;
+    else EXPECT_EQ(result->status, 429);
+  }
+  EXPECT_EQ(served, 40);
+  const auto lines = server.Lines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "refused 127.0.0.1 page too_many_requests"), lines.end());
 }
 
 TEST(RankingPageKeptTest, AKeptPageIsStillSentAsHtml) {
