@@ -297,6 +297,13 @@ std::variant<std::string, BadField> ReadRankingQuery(const std::vector<FormField
   return std::string(v[1]);
 }
 
+std::variant<std::string, BadField> ReadPageQuery(const std::vector<FormField>& query) {
+  if (query.empty()) return std::string("d");
+  auto read = Expect(query, {"time"});
+  if (auto* bad = std::get_if<BadField>(&read)) return *bad;
+  return std::string(std::get<Values>(read)[0]);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Judgement
 

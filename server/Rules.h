@@ -5,8 +5,8 @@
 //                none invisible or changing how text runs) and NameKey (caseless and blind to
 //                look-alike letters: "Łukasz" and "łukasz" are one name, and so are "Marek"
 //                with a Latin "a" and with a Cyrillic one); RekeyedNames for stored names
-//   Forms        ReadRegistration, ReadScoreForm, ReadTopQuery, ReadRankingQuery: exactly the
-//                expected fields, each once and well formed, or the first field that is not
+//   Forms        ReadRegistration, ReadScoreForm, ReadTopQuery, ReadRankingQuery, ReadPageQuery:
+//                exactly the expected fields, each once and well formed, or the first field that is not
 //   Submissions  JudgeSubmission: signature, time window, plausible duration and score
 #include <cstdint>
 #include <optional>
@@ -55,6 +55,8 @@ std::variant<ScoreForm, BadField> ReadScoreForm(const std::vector<FormField>& fo
 // top: system=a. ranking: system=a and time, whose tag is returned (d, w or m: Periods says).
 std::optional<BadField> ReadTopQuery(const std::vector<FormField>& query);
 std::variant<std::string, BadField> ReadRankingQuery(const std::vector<FormField>& query);
+// The ranking page's query: none (the day's) or `time` alone; gives the period's tag.
+std::variant<std::string, BadField> ReadPageQuery(const std::vector<FormField>& query);
 
 // A submission's `e` may be this far ahead of the service's clock (a device's clock set a little
 // fast), and this far behind it (a game whose first send was lost is sent again later).

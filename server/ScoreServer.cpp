@@ -1,4 +1,4 @@
-// Sections: the routes; replies; a connection; the server (TLS, listening, accepting, the cut
+// Sections: the routes (the app's four, and the ranking page); replies; a connection; the server (TLS, listening, accepting, the cut
 // of late connections).
 #include "server/ScoreServer.h"
 
@@ -41,19 +41,24 @@ namespace {
 struct Route {
   const char* endpoint;
   bool post;  // the form in the body; otherwise a GET with the query after '?'
+  bool page;  // its replies of 200 are the HTML ranking page, its refusals JSON like the others'
   std::string_view path;
   // The call, with the address the service counts registrations and submissions by.
   Reply (*call)(ScoreService& service, std::string_view input, const std::string& address);
 };
 
 const Route routes[] = {
-    {"saveUser", true, "/zuchwal/API_TEST/saveUser.php",
+    {"saveUser", true, false, "/zuchwal/API_TEST/saveUser.php",
      [](ScoreService& s, std::string_view form, const std::string& address) { return s.SaveUser(form, address); }},
-    {"saveScore", true, "/zuchwal/API_TEST/saveScore.php",
+    {"saveScore", true, false, "/zuchwal/API_TEST/saveScore.php",
      [](ScoreService& s, std::string_view form, const std::string& address) { return s.SaveScore(form, address); }},
-    {"top", false, "/zuchwal/API_TEST/top.php", [](ScoreService& s, std::string_view query, const std::string&) { return s.Top(query); }},
-    {"ranking", false, "/zuchwal/API_TEST/ranking.php",
+    {"top", false, false, "/zuchwal/API_TEST/top.php", [](ScoreService& s, std::string_view query, const std::string&) { return s.Top(query); }},
+    {"ranking", false, false, "/zuchwal/API_TEST/ranking.php",
      [](ScoreService& s, std::string_view query, const std::string&) { return s.Ranking(query); }},
+    // The public ranking page, for people: the day's at the root, any period under /ranking.
+    {"page", false, true, "/", [](ScoreService& s, std::string_view query, const std::string&) { return s.RankingPage(query); }},
+    {"rankingPage", false, true, "/ranking",
+     [](ScoreService& s, std::string_view query, const std::string&) { return s.RankingPage(query); }},
 };
 
 std::string_view PathOf(std::string_view target) { return target.substr(0, target.find('?')); }
@@ -80,13 +85,26 @@ std::string EndpointOf(std::string_view target) {
 
 std::string Dump(const platform::Json& body) { return body.dump(-1, ' ', false, platform::Json::error_handler_t::replace); }
 
-std::string ReplyText(int status, const std::string& json, bool close) {
+constexpr std::string_view jsonHeaders = "Content-Type: application/json; charset=utf-8\r\n";
+// The page runs nothing and loads nothing: its style is inline, its pictures data: URIs.
+constexpr std::string_view pageHeaders =
+    "Content-Type: text/html; charset=utf-8\r\n"
+    "Content-Security-Policy: default-src 'none'; style-src 'unsafe-inline'; img-src data:; base-uri 'none'; "
+    "form-action 'none'; frame-ancestors 'none'\r\n"
+    "X-Content-Type-Options: nosniff\r\nReferrer-Policy: no-referrer\r\nCache-Control: no-cache\r\n";
+
+std::string ReplyText(int status, const std::string& body, bool close, std::string_view headers = jsonHeaders) {
   const auto reason = boost::beast::http::obsolete_reason(boost::beast::http::int_to_status(static_cast<unsigned>(status)));
-  std::string text = "HTTP/1.1 " + std::to_string(status) + " " + std::string(reason.data(), reason.size()) +
-                     "\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: " + std::to_string(json.size()) +
-                     "\r\n";
+  std::string text = "HTTP/1.1 " + std::to_string(status) + " " + std::string(reason.data(), reason.size()) + "\r\n" +
+                     std::string(headers) + "Content-Length: " + std::to_string(body.size()) + "\r\n";
   if (close) text += "Connection: close\r\n";
-  return text + "\r\n" + json;
+  return text + "\r\n" + body;
+}
+
+// The reply's body and its headers: the page's HTML, or the JSON.
+std::pair<std::string, std::string_view> BodyOf(const Reply& reply) {
+  if (reply.page) return {*reply.page, pageHeaders};
+  return {Dump(reply.body), jsonHeaders};
 }
 
 // What a client that keeps sending after a refusal may still send before it is closed on.
@@ -196,7 +214,8 @@ class ServedConnection : public std::enable_shared_from_this<ServedConnection> {
     parser.reset();
     const bool keepReply = !route->post && server.limits.readRepliesKept;
     if (keepReply)
-      if (const auto kept = server.replies.Find(target, server.clock.Now())) return Send(ReplyText(200, *kept, !keepAlive), !keepAlive);
+      if (const auto kept = server.replies.Find(target, server.clock.Now()))
+        return Send(ReplyText(200, *kept, !keepAlive, route->page ? pageHeaders : jsonHeaders), !keepAlive);
     server.deadlines.Serving(id);
     const ReplyCache::Ticket ticket = server.replies.Begin(server.clock.Now());
     asio::post(server.store, [self = shared_from_this(), route, keepAlive, keepReply, ticket, target = std::move(target),
@@ -207,10 +226,10 @@ class ServedConnection : public std::enable_shared_from_this<ServedConnection> {
         const Reply reply = route->call(self->server.service, given, self->key);
         if (!reply.refusal.empty()) self->server.Refused(self->address, route->endpoint, reply.refusal);
         close = reply.status >= 400 || !keepAlive;
-        std::string json = Dump(reply.body);
-        text = ReplyText(reply.status, json, close);
+        auto [body, headers] = BodyOf(reply);
+        text = ReplyText(reply.status, body, close, headers);
         if (route->post) self->server.replies.Wrote();
-        else if (keepReply && reply.status == 200) self->server.replies.Keep(target, ticket, std::move(json));
+        else if (keepReply && reply.status == 200) self->server.replies.Keep(target, ticket, std::move(body));
       } catch (const std::exception& e) {
         if (route->post) self->server.replies.Wrote();
         self->server.log("error " + self->address + " " + route->endpoint + " " + e.what());

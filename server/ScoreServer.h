@@ -1,7 +1,8 @@
 #pragma once
-// The score service over HTTPS: the four paths of the app, each handed to ScoreService, on an
-// event loop (Boost.Asio, a few threads) where no thread ever waits on one client, with the
-// store's work on a pool of its own so that a slow database never stalls the network side.
+// The score service over HTTPS: the four paths of the app and the public ranking page (`/`,
+// `/ranking`), each handed to ScoreService, on an event loop (Boost.Asio, a few threads) where
+// no thread ever waits on one client, with the store's work on a pool of its own so that a
+// slow database never stalls the network side.
 // What guards the process: requests held to their limits (RequestLimits.h: 431, 411, 413,
 // 400), more than 20 requests a second from one address refused (429, bursts of 40), at most
 // 32 open connections from one address, clients that do not send a whole request within 5 s of their

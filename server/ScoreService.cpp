@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "server/Form.h"
+#include "server/RankingPage.h"
 #include "server/Rules.h"
 
 namespace server {
@@ -10,10 +11,10 @@ namespace server {
 namespace {
 
 Reply Message(const std::string& msg, const std::string& refusal = {}) {
-  return Reply{200, {{"msg", msg}}, refusal};
+  return Reply{200, {{"msg", msg}}, refusal, std::nullopt};
 }
 
-Reply TooManyProfiles() { return Reply{429, {{"msg", "too_many_profiles"}}, "too_many_profiles"}; }
+Reply TooManyProfiles() { return Reply{429, {{"msg", "too_many_profiles"}}, "too_many_profiles", std::nullopt}; }
 
 // The reply of a request whose store failed: the service never throws to its caller.
 template <typename Handle>
@@ -21,17 +22,17 @@ Reply Answered(Handle handle) {
   try {
     return handle();
   } catch (const StoreUnavailable&) {
-    return Reply{503, {{"msg", "unavailable"}}, "unavailable"};
+    return Reply{503, {{"msg", "unavailable"}}, "unavailable", std::nullopt};
   } catch (const StoreError&) {
     // The error's text stays out of the log line: a database's message may quote stored values.
-    return Reply{500, {{"msg", "error"}}, "store_error"};
+    return Reply{500, {{"msg", "error"}}, "store_error", std::nullopt};
   } catch (...) {
-    return Reply{500, {{"msg", "error"}}, "error"};
+    return Reply{500, {{"msg", "error"}}, "error", std::nullopt};
   }
 }
 
 Reply BadRequest(const std::string& field) {
-  return Reply{400, {{"msg", "bad_request"}, {"field", field}}, "bad_request " + field};
+  return Reply{400, {{"msg", "bad_request"}, {"field", field}}, "bad_request " + field, std::nullopt};
 }
 
 // The form's fields, or the refusal of a body that does not decode.
@@ -136,15 +137,30 @@ Reply ScoreService::Ranking(std::string_view query) {
   return Scores(*period, settings.rankingSize);
 }
 
+Reply ScoreService::RankingPage(std::string_view query) {
+  auto fields = Decode(query);
+  if (auto* refused = std::get_if<Reply>(&fields)) return *refused;
+  auto read = ReadPageQuery(std::get<std::vector<FormField>>(fields));
+  if (auto* bad = std::get_if<BadField>(&read)) return BadRequest(bad->field);
+  const std::string& tag = std::get<std::string>(read);
+  const auto period = calendar.PeriodOf(tag, Now());
+  if (!period) return BadRequest("time");
+  return Answered([&] {
+    Reply reply;
+    reply.page = RankingPageHtml(tag, store.Ranking(*period, settings.rankingSize));
+    return reply;
+  });
+}
+
 Reply ScoreService::Scores(const std::string& period, int limit) const {
   return Answered([&] {
     const auto entries = store.Ranking(period, limit);
-    if (entries.empty()) return Reply{200, {{"msg", "error_no_score"}, {"scores", platform::Json::array()}}, {}};
+    if (entries.empty()) return Reply{200, {{"msg", "error_no_score"}, {"scores", platform::Json::array()}}, {}, std::nullopt};
     platform::Json scores = platform::Json::array();
     int rank = 0;
     for (const RankingEntry& e : entries)
       scores.push_back({{"username", e.username}, {"score", e.score}, {"gender", e.gender}, {"avatar", e.avatar}, {"rank", ++rank}});
-    return Reply{200, {{"msg", "ok"}, {"scores", std::move(scores)}}, {}};
+    return Reply{200, {{"msg", "ok"}, {"scores", std::move(scores)}}, {}, std::nullopt};
   });
 }
 

@@ -1,11 +1,12 @@
 #pragma once
-// The four requests of the app, from the decoded request to the reply: the rules decide, the
+// The four requests of the app and the public ranking page, from the decoded request to the reply: the rules decide, the
 // store keeps, the reply says. No HTTP here (ScoreServer carries it), so every decision can be
 // tested as a call with a clock.
 //
 // Safe to call from several threads at once. Never throws: a store that does not answer in
 // time is HTTP 503 {"msg": "unavailable"}, any other failure of it HTTP 500 {"msg": "error"}.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,8 @@ struct Reply {
   // Why the request was turned down, for the log line; empty when it was not. Never a value
   // of the form, only the reason and the field's name.
   std::string refusal;
+  // The ranking page's HTML, sent instead of the JSON body when there is one.
+  std::optional<std::string> page;
 };
 
 class ScoreService {
@@ -44,6 +47,9 @@ class ScoreService {
   Reply SaveScore(std::string_view formBody, std::string_view clientAddress);
   Reply Top(std::string_view query);
   Reply Ranking(std::string_view query);
+  // The period's ranking as an HTML page (RankingPage.h); an unknown period HTTP 400 in JSON,
+  // as for Ranking.
+  Reply RankingPage(std::string_view query);
 
  private:
   Reply Scores(const std::string& period, int limit) const;

@@ -51,7 +51,7 @@ TEST(RoutesTest, TheAppsOwnClientRegistersSubmitsAndReads) {
   EXPECT_EQ(exchange(client.Get(base + server_testing::top))["scores"], ranking["scores"]);
 }
 
-TEST(RoutesTest, OnlyTheFourPathsAnswerAndEveryReplyIsJson) {
+TEST(RoutesTest, OnlyTheKnownPathsAnswerAndTheAppsRepliesAreJson) {
   InProcessServer server(now);
   auto client = server.NewClient();
   struct Case {
@@ -70,7 +70,8 @@ TEST(RoutesTest, OnlyTheFourPathsAnswerAndEveryReplyIsJson) {
       {"GET", "/zuchwal/API_TEST/top.php/more?system=a", 404, "not_found"},
       {"GET", "/zuchwal/API_TEST/saveUser.php", 404, "not_found"},
       {"POST", "/zuchwal/API_TEST/top.php?system=a", 404, "not_found"},
-      {"GET", "/", 404, "not_found"},
+      {"GET", "/index.html", 404, "not_found"},
+      {"POST", "/", 404, "not_found"},
   };
   for (const Case& c : cases) {
     const auto result = std::string(c.method) == "GET" ? client->Get(c.target) : client->Post(c.target, "", "application/x-www-form-urlencoded");

@@ -1,4 +1,4 @@
-// The four requests as calls, on a real SQLite file and a clock the test sets: registration and
+// The four requests and the ranking page as calls, on a real SQLite file and a clock the test sets: registration and
 // its conflicts, submissions accepted once and refused with nothing kept, unknown profiles,
 // the periods as the clock moves and of games sent late, overlapping games, the new profiles
 // of one address, the shape of every reply, bad input of every kind, and a store that fails or
@@ -164,6 +164,18 @@ TEST_F(ScoreServiceTest, PeriodsFollowTheClockInTheServicesZone) {
   EXPECT_EQ(service.Top("system=a").body["msg"], "error_no_score");
 }
 
+TEST_F(ScoreServiceTest, ThePageShowsTheDayUnlessAnotherPeriodIsAsked) {
+  ASSERT_EQ(Submit({.id = "1", .score = 500, .end = christmasEve - day, .username = "Wczoraj"}).body, ok);  // Wednesday
+  ASSERT_EQ(Submit({.id = "2", .score = 300, .username = "Dzisiaj"}).body, ok);
+  const server::Reply today = service.RankingPage(""), week = service.RankingPage("time=w");
+  ASSERT_EQ(today.status, 200);
+  ASSERT_TRUE(today.page && week.page);
+  EXPECT_NE(today.page->find("Dzisiaj"), std::string::npos);
+  EXPECT_EQ(today.page->find("Wczoraj"), std::string::npos);
+  EXPECT_LT(week.page->find("Wczoraj"), week.page->find("Dzisiaj"));  // best first
+  EXPECT_EQ(*service.RankingPage("time=d").page, *today.page);
+}
+
 TEST_F(ScoreServiceTest, TopIsTheDaysFirstThree) {
   for (int player = 1; player <= 5; ++player)
     ASSERT_EQ(Submit({.id = std::to_string(player), .score = 100 * player, .username = "Gracz" + std::to_string(player)}).body, ok);
@@ -176,7 +188,7 @@ TEST_F(ScoreServiceTest, TopIsTheDaysFirstThree) {
 TEST_F(ScoreServiceTest, BadInputIsA400NamingTheFieldWithNothingKept) {
   const Fields registration = server_testing::RegistrationForm({.username = "Ala", .id = "1"});
   const Fields score = server_testing::SignedScoreForm({.id = "2", .start = christmasEve - 600, .end = christmasEve});
-  enum Endpoint { SaveUser, SaveScore, Top, Ranking };
+  enum Endpoint { SaveUser, SaveScore, Top, Ranking, Page };
   struct Case {
     const char* what;
     Endpoint endpoint;
@@ -201,6 +213,9 @@ TEST_F(ScoreServiceTest, BadInputIsA400NamingTheFieldWithNothingKept) {
       {"top, no platform", Top, "", "system"},
       {"ranking, an unknown period", Ranking, "system=a&time=y", "time"},
       {"ranking, a period twice", Ranking, "system=a&time=d&time=w", "time"},
+      {"page, an unknown period", Page, "time=y", "time"},
+      {"page, the JSON request's query", Page, "system=a&time=d", "system"},
+      {"page, a period twice", Page, "time=d&time=w", "time"},
   };
   const auto call = [&](Endpoint endpoint, const std::string& body) {
     switch (endpoint) {
@@ -208,6 +223,7 @@ TEST_F(ScoreServiceTest, BadInputIsA400NamingTheFieldWithNothingKept) {
       case SaveScore: return service.SaveScore(body, player);
       case Top: return service.Top(body);
       case Ranking: return service.Ranking(body);
+      case Page: return service.RankingPage(body);
     }
     return server::Reply{};
   };
@@ -216,6 +232,7 @@ TEST_F(ScoreServiceTest, BadInputIsA400NamingTheFieldWithNothingKept) {
     EXPECT_EQ(reply.status, 400) << c.what;
     EXPECT_EQ(reply.body, (Json{{"msg", "bad_request"}, {"field", c.field}})) << c.what;
     EXPECT_EQ(reply.refusal, std::string("bad_request ") + c.field) << c.what;
+    EXPECT_FALSE(reply.page) << c.what;
   }
   EXPECT_EQ(store.FindProfile("1"), std::nullopt);
   EXPECT_EQ(store.FindProfile("2"), std::nullopt);
