@@ -11,10 +11,10 @@ namespace server {
 namespace {
 
 Reply Message(const std::string& msg, const std::string& refusal = {}) {
-  return Reply{200, {{"msg", msg}}, refusal, std::nullopt};
+  return Reply{200, {{"msg", msg}}, refusal};
 }
 
-Reply TooManyProfiles() { return Reply{429, {{"msg", "too_many_profiles"}}, "too_many_profiles", std::nullopt}; }
+Reply TooManyProfiles() { return Reply{429, {{"msg", "too_many_profiles"}}, "too_many_profiles"}; }
 
 // The reply of a request whose store failed: the service never throws to its caller.
 template <typename Handle>
@@ -22,17 +22,17 @@ Reply Answered(Handle handle) {
   try {
     return handle();
   } catch (const StoreUnavailable&) {
-    return Reply{503, {{"msg", "unavailable"}}, "unavailable", std::nullopt};
+    return Reply{503, {{"msg", "unavailable"}}, "unavailable"};
   } catch (const StoreError&) {
     // The error's text stays out of the log line: a database's message may quote stored values.
-    return Reply{500, {{"msg", "error"}}, "store_error", std::nullopt};
+    return Reply{500, {{"msg", "error"}}, "store_error"};
   } catch (...) {
-    return Reply{500, {{"msg", "error"}}, "error", std::nullopt};
+    return Reply{500, {{"msg", "error"}}, "error"};
   }
 }
 
 Reply BadRequest(const std::string& field) {
-  return Reply{400, {{"msg", "bad_request"}, {"field", field}}, "bad_request " + field, std::nullopt};
+  return Reply{400, {{"msg", "bad_request"}, {"field", field}}, "bad_request " + field};
 }
 
 // The form's fields, or the refusal of a body that does not decode.
@@ -155,12 +155,12 @@ Reply ScoreService::RankingPage(std::string_view query) {
 Reply ScoreService::Scores(const std::string& period, int limit) const {
   return Answered([&] {
     const auto entries = store.Ranking(period, limit);
-    if (entries.empty()) return Reply{200, {{"msg", "error_no_score"}, {"scores", platform::Json::array()}}, {}, std::nullopt};
+    if (entries.empty()) return Reply{200, {{"msg", "error_no_score"}, {"scores", platform::Json::array()}}, {}};
     platform::Json scores = platform::Json::array();
     int rank = 0;
     for (const RankingEntry& e : entries)
       scores.push_back({{"username", e.username}, {"score", e.score}, {"gender", e.gender}, {"avatar", e.avatar}, {"rank", ++rank}});
-    return Reply{200, {{"msg", "ok"}, {"scores", std::move(scores)}}, {}, std::nullopt};
+    return Reply{200, {{"msg", "ok"}, {"scores", std::move(scores)}}, {}};
   });
 }
 

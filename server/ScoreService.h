@@ -28,12 +28,12 @@ struct ServiceSettings {
 
 struct Reply {
   int status = 200;
-  platform::Json body;
+  platform::Json body{};
   // Why the request was turned down, for the log line; empty when it was not. Never a value
   // of the form, only the reason and the field's name.
-  std::string refusal;
+  std::string refusal{};
   // The ranking page's HTML, sent instead of the JSON body when there is one.
-  std::optional<std::string> page;
+  std::optional<std::string> page{};
 };
 
 class ScoreService {
