@@ -76,9 +76,9 @@ std::string GameManager::ShareText() const {
     }
     marks += question.answer ? Mark(answered[*question.answer]) : "·";
   }
-  const auto final = std::find_if(answered.begin(), answered.end(),
-                                  [](const HistoryAnswer& a) { return a.Level == HistoryAnswer::finalLevel; });
-  if (final != answered.end()) marks += (marks.empty() ? "Finał: " : " | Finał: ") + Mark(*final);
+  const auto finalRound = std::find_if(answered.begin(), answered.end(),
+                                       [](const HistoryAnswer& a) { return a.Level == HistoryAnswer::finalLevel; });
+  if (finalRound != answered.end()) marks += (marks.empty() ? "Finał: " : " | Finał: ") + Mark(*finalRound);
   if (!marks.empty()) text += "\n" + marks;
   return text;
 }
