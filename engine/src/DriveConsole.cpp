@@ -11,6 +11,7 @@
 #include <cmath>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "engine/Keys.h"
@@ -245,6 +246,10 @@ void DriveConsole::AddOutsideCommands() {
   commands["opened"] = [this](const Json&) {
     auto* recording = dynamic_cast<platform::RecordingBrowser*>(&app.GetBrowser());
     return Json{{"urls", recording ? Json(recording->opened) : Json::array()}};
+  };
+  commands["clipboard"] = [this](const Json&) {
+    const std::optional<std::string> text = app.ClipboardText();
+    return Json{{"text", text ? Json(*text) : Json(nullptr)}};
   };
   commands["log"] = [this](const Json&) {
     Json lines = std::exchange(logLines, Json::array());

@@ -66,13 +66,14 @@ std::string FormatGroupedNumber(std::int64_t value, const char* locale) {
   return Format(value, locale, Grouping::FromFourDigits);
 }
 
-std::string LocalDate(std::int64_t unixSeconds) {
+std::string LocalDate(std::int64_t unixSeconds, char separator) {
   tzset();  // localtime_r need not notice a TZ changed since the last call
   const auto time = static_cast<std::time_t>(unixSeconds);
   std::tm local{};
   if (!localtime_r(&time, &local)) return {};
   char text[32];
-  std::snprintf(text, sizeof text, "%02d-%02d-%04d", local.tm_mday, local.tm_mon + 1, local.tm_year + 1900);
+  std::snprintf(text, sizeof text, "%02d%c%02d%c%04d", local.tm_mday, separator, local.tm_mon + 1, separator,
+                local.tm_year + 1900);
   return text;
 }
 

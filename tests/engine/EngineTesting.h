@@ -15,6 +15,7 @@
 #include <deque>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -88,6 +89,15 @@ class FakeBackend : public engine::Backend {
   double RealSeconds() override { return clock; }
   std::int64_t SystemClock() const override { return systemClock; }
   bool HasWindow() const override { return windowed; }
+  // What the app put on the clipboard last; a refusing clipboard keeps nothing.
+  std::optional<std::string> clipboard;
+  bool clipboardRefuses = false;
+  bool SetClipboardText(const std::string& text) override {
+    if (clipboardRefuses) return false;
+    clipboard = text;
+    return true;
+  }
+  std::optional<std::string> ClipboardText() const override { return clipboard; }
 
  private:
   HalfSizeLetters measurer;

@@ -283,6 +283,15 @@ TEST_F(ConsoleTest, OpenedListsTheAddressesOldestFirst) {
   EXPECT_EQ(SendOk({{"opened", true}})["urls"], Json({"https://example.org/a", "https://example.org/b"}));
 }
 
+TEST_F(ConsoleTest, ClipboardTellsTheTextTheAppPutThereOrNullWhenItWasRefused) {
+  EXPECT_EQ(SendOk({{"clipboard", true}})["text"], nullptr);
+  EXPECT_TRUE(app->SetClipboardText("Teleturniej ✓✗·"));
+  EXPECT_EQ(SendOk({{"clipboard", true}})["text"], "Teleturniej ✓✗·");
+  backend->clipboardRefuses = true;
+  EXPECT_FALSE(app->SetClipboardText("inny"));
+  EXPECT_EQ(SendOk({{"clipboard", true}})["text"], "Teleturniej ✓✗·") << "a refused text leaves the old one";
+}
+
 TEST_F(ConsoleTest, LogReturnsTheLinesSinceItsLastUse) {
   SendOk({{"log", true}});
   platform::LogInfo("pierwsza");

@@ -7,7 +7,8 @@
 //   FinalQuestion     the one unseen final question
 //   FinalRoundTest    the score service: serviceReply, AwaitSubmissions, Submissions; the
 //                     outbox: AwaitOutcome, Waiting
-//                     the round: AnnouncedFinal, Composing, Tile, PressTile, Compose, EndPress
+//                     the round: OnlyFinalQuestion, AnnouncedFinal, Composing, Tile, PressTile,
+//                     Compose, EndPress
 //                     draws: SeedOpponents; the settings row: TotalScore
 #include <gtest/gtest.h>
 
@@ -70,14 +71,18 @@ class FinalRoundTest : public GameScreenTest {
   }
   int Waiting() { return services->Outbox().Waiting(); }
 
-  // The final round announced with these scores and this question the only one unseen.
-  void AnnouncedFinal(std::array<int, 3> scores, const FinalQuestion& question = {}, Profile profile = {}) {
-    OpenGame(1, profile, platform);
+  // This question is the only final one left unseen, so the round draws it.
+  void OnlyFinalQuestion(const FinalQuestion& question) {
     Execute("UPDATE Final SET IsSeen = 1");
     platform::Database db(DataFiles::ShippedDatabase(), DataFiles::WorkingDatabase());
     db.Init();
     db.Execute("UPDATE Final SET IsSeen = 0, Question = ?, Category = ?, Answer = ?, Tiles = ? WHERE Id = 3",
                {question.question, question.category, question.answer, question.tiles});
+  }
+  // The final round announced with these scores and this question the only one unseen.
+  void AnnouncedFinal(std::array<int, 3> scores, const FinalQuestion& question = {}, Profile profile = {}) {
+    OpenGame(1, profile, platform);
+    OnlyFinalQuestion(question);
     Tick(0.6);
     Set("playerScore", scores);
     Gm().UpdateScore();

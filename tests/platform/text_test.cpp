@@ -93,6 +93,8 @@ TEST_F(LocalDateTest, TheDateIsTheOneOfTheZoneInTz) {
     setenv("TZ", c.tz, 1);
     EXPECT_EQ(platform::LocalDate(c.unixSeconds), c.date) << c.unixSeconds << " in " << c.tz;
   }
+  setenv("TZ", "CET-1", 1);
+  EXPECT_EQ(platform::LocalDate(1700004780, '.'), "15.11.2023") << "with another separator";
 }
 
 TEST(TextTest, CodePointsAreCountedNotBytes) {

@@ -4,6 +4,7 @@
 // a suspended machine is one jump of `now` while the frames go on as short as ever.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,8 @@ class SystemClockBackend : public engine::Backend {
   double RealSeconds() override { return headless->RealSeconds(); }
   std::int64_t SystemClock() const override { return now; }
   bool HasWindow() const override { return headless->HasWindow(); }
+  bool SetClipboardText(const std::string& text) override { return headless->SetClipboardText(text); }
+  std::optional<std::string> ClipboardText() const override { return headless->ClipboardText(); }
 
  private:
   std::unique_ptr<engine::Backend> headless = engine::MakeHeadlessBackend();

@@ -64,8 +64,14 @@ class HeadlessBackend : public Backend {
   TextMeasurer& Measurer() override { return measurer; }
   double RealSeconds() override { return 0; }
   bool HasWindow() const override { return false; }
+  bool SetClipboardText(const std::string& text) override {
+    clipboard = text;
+    return true;
+  }
+  std::optional<std::string> ClipboardText() const override { return clipboard; }
 
  private:
+  std::optional<std::string> clipboard;
   sdl::FontCache fonts;
   sdl::TtfMeasurer measurer{fonts};
 };

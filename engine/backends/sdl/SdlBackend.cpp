@@ -188,6 +188,20 @@ double SdlBackend::RealSeconds() {
          static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
+bool SdlBackend::SetClipboardText(const std::string& text) {
+  if (SDL_SetClipboardText(text.c_str()) == 0) return true;
+  LogSdlError("the clipboard did not take the text");
+  return false;
+}
+
+std::optional<std::string> SdlBackend::ClipboardText() const {
+  if (!SDL_HasClipboardText()) return std::nullopt;
+  // SDL hands over a copy that the caller frees, an empty one on failure.
+  std::unique_ptr<char, decltype(&SDL_free)> text(SDL_GetClipboardText(), SDL_free);
+  if (!text) return std::nullopt;
+  return std::string(text.get());
+}
+
 }  // namespace engine::sdl
 
 std::unique_ptr<engine::Backend> engine::MakeSdlBackend() { return std::make_unique<sdl::SdlBackend>(); }

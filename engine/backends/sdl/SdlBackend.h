@@ -49,6 +49,8 @@ class SdlBackend : public Backend {
   TextMeasurer& Measurer() override;
   double RealSeconds() override;
   bool HasWindow() const override { return window != nullptr; }
+  bool SetClipboardText(const std::string& text) override;
+  std::optional<std::string> ClipboardText() const override;
 
   // The commands that drawing the trees records now: the backdrop beside the layout, then each
   // tree back to front.

@@ -99,6 +99,9 @@ class App {
   bool QuitRequested() const { return quitRequested; }
   void OpenUrl(const std::string& url) { browser->Open(url); }
   platform::Browser& GetBrowser() { return *browser; }
+  // The system's clipboard (Backend): false when it refused the text.
+  bool SetClipboardText(const std::string& text) { return backend->SetClipboardText(text); }
+  std::optional<std::string> ClipboardText() const { return backend->ClipboardText(); }
 
   // Scenes.
   Scene& ActiveScene() { return *active; }

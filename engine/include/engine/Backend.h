@@ -96,6 +96,11 @@ class Backend {
   // The system's wall clock, Unix seconds, read afresh: the app's wall clock in the window.
   virtual std::int64_t SystemClock() const;
   virtual bool HasWindow() const = 0;
+  // Puts UTF-8 text on the system's clipboard; false when the clipboard refused it. Headless
+  // keeps the last text given, for the console and the tests to read.
+  virtual bool SetClipboardText(const std::string& text) = 0;
+  // The text on the clipboard, none when it holds no text.
+  virtual std::optional<std::string> ClipboardText() const = 0;
 };
 
 std::unique_ptr<Backend> MakeSdlBackend();

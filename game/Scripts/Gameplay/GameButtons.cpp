@@ -2,6 +2,7 @@
 //
 //   board and turn     ButtonGrzybek, ButtonQuestion, ButtonAnswer, ButtonBonusOK
 //   final round        ButtonFinal, ButtonFinalDelete, ButtonFinalEnd
+//   result panels      ButtonShare
 //   leaving the game   ButtonRetry, ButtonMenu, ButtonGameBack, ButtonExitNo, ButtonExitYes
 #include "Scripts/Gameplay/GameButtons.h"
 
@@ -100,6 +101,21 @@ void ButtonFinalDelete::OnClick() {
 
 void ButtonFinalEnd::OnClick() {
   if (GameManager* gm = GameManager::Instance()) gm->OnFinalEnd();
+}
+
+// ---------------------------------------------------------------------------------------------
+// result panels
+
+void ButtonShare::Wire(engine::Wiring& w) {
+  PressButton::Wire(w);
+  w.Field("confirmation", confirmation);
+}
+
+void ButtonShare::Share() {
+  GameManager* gm = GameManager::Instance();
+  if (!gm) return;
+  const bool copied = engine::App::Current().SetClipboardText(gm->ShareText());
+  confirmation->SetText(copied ? "SKOPIOWANO DO SCHOWKA" : "NIE UDAŁO SIĘ SKOPIOWAĆ DO SCHOWKA");
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -6,7 +6,8 @@
 //   ButtonQuestion      a board cell, named "1" to "9"
 //   ButtonAnswer        answers A to D
 //   ButtonBonusOK       the wager panel's OK
-//   ButtonRetry, ButtonMenu                      result panels: play again, back to the menu
+//   ButtonRetry, ButtonMenu, ButtonShare         result panels: play again, back to the menu,
+//                                                the result put on the clipboard
 //   ButtonGameBack, ButtonExitNo, ButtonExitYes  the exit confirmation
 //   ButtonFinal, ButtonFinalDelete, ButtonFinalEnd  the final round's tiles, delete and end
 #include "Scripts/PressButton.h"
@@ -66,6 +67,17 @@ class ButtonMenu : public PressButton {
 
  protected:
   void OnPress() override { GoToMenu(); }
+};
+
+class ButtonShare : public PressButton {
+ public:
+  void Wire(engine::Wiring& w) override;
+  void Share();
+
+  engine::Text* confirmation = nullptr;  // the panel's line that says whether it was copied
+
+ protected:
+  void OnPress() override { Share(); }
 };
 
 class ButtonGameBack : public PressButton {

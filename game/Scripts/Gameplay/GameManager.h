@@ -16,7 +16,8 @@
 //   GameManagerReveal.cpp     the final's end press, the timed reveal, answer check and result
 //   GameManagerScore.cpp      a won game's submission to the score service, with its signature
 //   GameManagerSettings.cpp   the profile reads and the running total on the settings row
-//   GameManagerHistory.cpp    the user's answers noted, the finished game written to the history
+//   GameManagerHistory.cpp    the user's answers noted, the finished game written to the history,
+//                             and the same answers as the short text the user shares
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -170,11 +171,23 @@ class GameManager : public engine::Behaviour {
   void SetTotalScore(int score);
 
   // --- History: a game counts once it reaches its result; one left before leaves nothing
+  // A board question comes on screen; the user's answer to it, if any, follows.
+  void NotePlayedQuestion();
   // The user's answer to the question on screen (a board question, or the final's).
   void NoteAnswer(bool right);
   void NoteFinalAnswer(bool right);
   // The game with its noted answers, in one transaction; once per game.
   void RecordGame(bool won);
+  // A board question put on screen: its stage, and the entry of `answered` that the user gave
+  // to it (none when an opponent took it).
+  struct PlayedQuestion {
+    int stage = 100;
+    std::optional<std::size_t> answer;
+  };
+  // The result for sharing, on two lines: the local date, won or lost, the score as the app
+  // writes it, then one mark per question in order (✓ right, ✗ wrong, · not the user's),
+  // grouped by stage, and the final's mark when the user answered it.
+  std::string ShareText() const;
 
   // --- Game and turn state
   int stage = 100;
@@ -213,7 +226,9 @@ class GameManager : public engine::Behaviour {
   // --- History
   Questions askedQuestion;  // the board question on screen
   std::vector<HistoryAnswer> answered;
+  std::vector<PlayedQuestion> played;  // in the order they came
   bool gameRecorded = false;
+  std::optional<bool> recordedWin;  // the result, once the game has reached it
 
   // --- Opponent tables: entry i of a sign table belongs to entry i of the names
   static const std::array<std::string, 20> npcNamesMale;

@@ -28,6 +28,7 @@ void GameManager::OnQuestionSelected() {
   const Questions q = GetQuestion(game.IdQuestion);
   SetSeen(q.IdCategory);
   askedQuestion = q;
+  NotePlayedQuestion();
 
   questionHelp->SetText(q.QuestionHelp);
   // The quotation mark sits left of the help text, never further left than -320.

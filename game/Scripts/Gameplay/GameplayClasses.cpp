@@ -11,6 +11,7 @@ void RegisterGameplayClasses(engine::Registry& registry) {
   registry.Add<ButtonBonusOK>("ButtonBonusOK");
   registry.Add<ButtonRetry>("ButtonRetry");
   registry.Add<ButtonMenu>("ButtonMenu");
+  registry.Add<ButtonShare>("ButtonShare");
   registry.Add<ButtonGameBack>("ButtonGameBack");
   registry.Add<ButtonExitNo>("ButtonExitNo");
   registry.Add<ButtonExitYes>("ButtonExitYes");

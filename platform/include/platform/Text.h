@@ -12,8 +12,9 @@ std::string FormatNumber(std::int64_t value, const char* locale = "pl-PL");
 // The same with every group of three separated, from four digits on ("1 234" in pl-PL, where
 // FormatNumber writes "1234"): the ranking's scores.
 std::string FormatGroupedNumber(std::int64_t value, const char* locale = "pl-PL");
-// Local date of a Unix time as "dd-MM-yyyy", in the zone of the TZ environment variable.
-std::string LocalDate(std::int64_t unixSeconds);
+// Local date of a Unix time as "dd-MM-yyyy" (or with another separator: "dd.MM.yyyy"), in the
+// zone of the TZ environment variable.
+std::string LocalDate(std::int64_t unixSeconds, char separator = '-');
 // The text without the blanks (Unicode white space) at its two ends.
 std::string TrimBlanks(std::string_view utf8);
 // The text without its control characters (tabs, line breaks, the C0 and C1 controls).
