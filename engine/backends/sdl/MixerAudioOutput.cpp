@@ -74,7 +74,7 @@ MixerEffectOutput::~MixerEffectOutput() {
 
 bool MixerEffectOutput::Play(const std::string& file, float volume) {
   if (!device) device = MixerDevice::Shared();
-  if (!device->Ok()) return false;
+  if (!device->Ok()) return true;
   auto found = chunks.find(file);
   if (found == chunks.end()) {
     ChunkPtr chunk(Mix_LoadWAV(file.c_str()));

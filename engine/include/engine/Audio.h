@@ -49,7 +49,8 @@ class MusicSource {
 };
 
 // Plays a file once from its start on a channel of its own and returns at once; false when the
-// file is missing or is not audio.
+// file is missing or is not audio. With no audio device nothing is heard and nothing is wrong
+// with the file: the device's failure is logged once, where it is opened.
 class EffectOutput {
  public:
   virtual ~EffectOutput() = default;
