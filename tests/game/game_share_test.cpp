@@ -130,7 +130,9 @@ TEST_F(GameShare, TheTextTellsTheDateTheResultTheScoreAndEachQuestionByStage) {
     ASSERT_EQ(Press(c.panel), c.panel);
     EXPECT_EQ(Clipboard(), c.text);
     EXPECT_EQ(Text(line), "SKOPIOWANO DO SCHOWKA");
-    if (c.final && c.panel == std::string("ButtonShare[0]")) EXPECT_TRUE(AwaitOutcome());
+    if (c.final && c.panel == std::string("ButtonShare[0]")) {
+      EXPECT_TRUE(AwaitOutcome());
+    }
   }
 }
 
