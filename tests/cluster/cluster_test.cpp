@@ -113,13 +113,16 @@ bool Answers(int port) {
 
 // ---------------------------------------------------------------------------------------------
 // The stream: each player sends its games one after another, each until it is answered. A game
-// whose reply was lost (no reply, or a 5xx: it may have been kept) is sent again and must get
-// `ok` or `replay`; a game never sent before must never get `replay`.
+// whose reply was lost (no reply, or a 5xx: it may have been kept) is sent again and gets `ok` or
+// `replay`. A first send may get `replay` too when the service's store retried it after a lost
+// connection whose commit it could not know. Either way the game counts as kept, and the totals
+// at the end say whether each was kept exactly once.
 
 struct Player {
   std::string id, username, source;
-  std::int64_t accepted = 0;  // the sum of its games answered ok, or replay after a lost reply
+  std::int64_t accepted = 0;  // the sum of its games answered ok or replay
   int games = 0;
+  int resent = 0;  // games sent more than once
 };
 
 class Stream {
@@ -190,32 +193,33 @@ class Stream {
       game.end = clockStart - 60 * k;  // one game a minute before the clock, none overlapping
       game.start = game.end - 58;
       const Fields form = server_testing::SignedScoreForm(game);
-      bool maybeKept = false;
-      for (const auto giveUp = Clock::now() + 2 * faultLimit;;) {
+      bool sentAgain = false;
+      for (const auto giveUp = Clock::now() + 2 * faultLimit;; sentAgain = true) {
         // Ten requests a second, half the limit of one address: a player, not a flood.
         std::this_thread::sleep_until(next);
         next = Clock::now() + 100ms;
         const Answer answer = Post(*client, server_testing::saveScore, form);
-        if (answer.second == ok || (answer.second == replay && maybeKept)) {
-          Accepted(player, game.score);
+        if (answer.second == ok || answer.second == replay) {
+          Accepted(player, game.score, sentAgain);
           break;
         }
-        const bool lost = answer.first == 0 || answer.first >= 500;
-        if ((!lost && answer.first != 429) || Clock::now() > giveUp) {
-          Wrong(player.username + " game " + std::to_string(k) + (maybeKept ? " sent again" : "") + ": " +
+        // No reply, a 5xx (the game may have been kept), or HAProxy's 429: the same game again.
+        const bool lost = answer.first == 0 || answer.first >= 500 || answer.first == 429;
+        if (!lost || Clock::now() > giveUp) {
+          Wrong(player.username + " game " + std::to_string(k) + (sentAgain ? " sent again" : "") + ": " +
                 std::to_string(answer.first) + " " + answer.second);
           return;
         }
-        maybeKept = maybeKept || lost;  // 429 is HAProxy's, before any service saw the game
       }
     }
   }
 
-  void Accepted(Player& player, std::int32_t score) {
+  void Accepted(Player& player, std::int32_t score, bool sentAgain) {
     {
       std::lock_guard lock(mutex);
       player.accepted += score;
       ++player.games;
+      player.resent += sentAgain;
       lastAccept = Clock::now();
     }
     accepted.notify_all();
@@ -292,12 +296,13 @@ TEST(Cluster, LosingAnyOneMemberLosesNoAcceptedScoreAndDoublesNone) {
   stream.Stop();
   EXPECT_EQ(stream.WrongReplies(), std::vector<std::string>{});
   std::map<std::string, std::int64_t> expected;
-  int games = 0;
+  int games = 0, resent = 0;
   for (const Player& p : stream.Players()) {
     expected[p.username] = p.accepted;
     games += p.games;
+    resent += p.resent;
   }
-  std::cout << games << " games accepted\n";
+  std::cout << games << " games kept, " << resent << " of them sent more than once\n";
   auto reader = ClientFrom(cluster, "127.0.0.60");
   for (const char* period : {"w", "m"}) {
     const Answer ranking = Get(*reader, server_testing::Ranking(period));
