@@ -243,7 +243,8 @@ class Stream {
 // {username: score} of a ranking reply.
 std::map<std::string, std::int64_t> Totals(const std::string& reply) {
   std::map<std::string, std::int64_t> totals;
-  for (const platform::Json& entry : platform::Json::parse(reply).at("scores"))
+  const platform::Json parsed = platform::Json::parse(reply);
+  for (const platform::Json& entry : parsed.at("scores"))
     totals[entry.at("username").get<std::string>()] = entry.at("score").get<std::int64_t>();
   return totals;
 }
