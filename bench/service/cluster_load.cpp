@@ -54,8 +54,9 @@ std::string StoreOf(const RunningCluster& cluster) {
 
 // The same address with the password of the service's role in it (from the cluster's pgpass).
 std::string WithPassword(const RunningCluster& cluster, const std::string& url) {
-  const std::string line = ReadFile(cluster.Folder() / "pgpass");
-  const std::string password = line.substr(line.rfind(':') + 1, line.find('\n') - line.rfind(':') - 1);
+  const std::string file = ReadFile(cluster.Folder() / "pgpass");
+  const std::string line = file.substr(0, file.find('\n'));  // host:port:database:role:password
+  const std::string password = line.substr(line.rfind(':') + 1);
   const std::size_t at = url.find('@');
   return url.substr(0, at) + ":" + password + url.substr(at);
 }
