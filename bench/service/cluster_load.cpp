@@ -144,8 +144,9 @@ double Failover(RunningCluster& cluster, int profile) {
   for (int i = 0; i < 20; ++i) Saved(client->Post("/zuchwal/API_TEST/saveScore.php", ScoreForm(id, n++)));
   Clock::time_point lastBefore = Clock::now();
   const std::string primary = PrimaryNode(cluster);
+  const ClusterMember postmaster = cluster.Postmaster(primary);
   cluster.Kill(cluster.Member("patroni", primary));
-  cluster.Kill(cluster.Member("postgres", primary));
+  cluster.Kill(postmaster);
   Clock::time_point firstAfter;
   for (const auto giveUp = Clock::now() + std::chrono::seconds(120); Clock::now() < giveUp;) {
     if (Saved(client->Post("/zuchwal/API_TEST/saveScore.php", ScoreForm(id, n++)))) {

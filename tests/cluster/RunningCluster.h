@@ -4,7 +4,8 @@
 // the object. A watchdog brings it down also when the test's process dies without cleaning up
 // (a crash, a time-out's kill), so that no member outlives its test.
 //
-//   Members, Member     what cluster.json tells: kind, name, pid, port, rest_port
+//   Members, Member     what cluster.json tells: kind, name, pid, port, rest_port; a node's
+//                       postmaster as it runs now
 //   Kill, Start, Down   a member's SIGKILL, its start again, the end of all of them
 //   Script              scripts/cluster run to its end, its output in the folder
 #include <fcntl.h>
@@ -77,6 +78,15 @@ class RunningCluster {
     throw std::runtime_error("no " + kind + " member " + name);
   }
   const std::vector<ClusterMember>& AllMembers() const { return members; }
+
+  // The node's postmaster as it runs now: Patroni starts it again (a rejoin, a rewind) under a
+  // new pid that cluster.json, written at the start, does not know.
+  ClusterMember Postmaster(const std::string& node) const {
+    ClusterMember postmaster = Member("postgres", node);
+    std::ifstream pidFile(Folder() / node / "data" / "postmaster.pid");
+    if (!(pidFile >> postmaster.pid)) throw std::runtime_error("no postmaster.pid for " + node);
+    return postmaster;
+  }
 
   // What a member printed (its folder's output.log).
   std::string Log(const std::string& name) const { return Text(Folder() / name / "output.log"); }

@@ -262,7 +262,7 @@ TEST(Cluster, LosingAnyOneMemberLosesNoAcceptedScoreAndDoublesNone) {
   // The primary's node: its Patroni and its postmaster at once.
   const std::string primary = PrimaryNode(cluster);
   ASSERT_FALSE(primary.empty());
-  const ClusterMember patroni = cluster.Member("patroni", primary), postmaster = cluster.Member("postgres", primary);
+  const ClusterMember patroni = cluster.Member("patroni", primary), postmaster = cluster.Postmaster(primary);
   auto fault = Clock::now();
   cluster.Kill(patroni);
   cluster.Kill(postmaster);
