@@ -1,62 +1,45 @@
 #pragma once
-// Slow clients cut off: every connection has a few seconds from its start, and again from each
-// reply, for the next request to arrive whole; one that takes longer, however little it sends
-// at a time, is shut down. (httplib's own read time-out only ends a connection that sends
-// nothing at all for that long.) While a request is served its connection has no deadline.
+// Slow clients cut off: every connection has a few seconds from its start, and again from the
+// moment each reply starts to leave, for its next request to arrive whole; one that takes
+// longer, however little it sends at a time, is late. While a request is served its connection
+// has no deadline (the store has its own). Times are the service's clock, so that tests step it
+// instead of waiting.
 //
-// Connections are known by their TLS session, from the first moment of its handshake to its
-// end, and matched to requests by the peer's address and port.
-#include <openssl/ssl.h>
-
-#include <chrono>
-#include <condition_variable>
+// This only keeps the books; the server asks for the late ones now and then and closes them.
+// Safe to call from several threads at once.
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <mutex>
-#include <string>
-#include <thread>
+#include <unordered_map>
+#include <vector>
 
 namespace server {
 
 class ConnectionDeadlines {
  public:
-  explicit ConnectionDeadlines(std::chrono::milliseconds allowance);
-  ~ConnectionDeadlines();
-  ConnectionDeadlines(const ConnectionDeadlines&) = delete;
-  ConnectionDeadlines& operator=(const ConnectionDeadlines&) = delete;
+  using Id = std::uint64_t;
 
-  // Watches every connection of the context from now on.
-  void Watch(SSL_CTX* context);
+  explicit ConnectionDeadlines(double allowanceSeconds);
 
-  // A whole request from the peer is being served: no deadline until its reply.
-  void Serving(const std::string& address, int port);
-  // Its reply is leaving: the next request has the allowance from now.
-  void Replied(const std::string& address, int port);
+  // A new connection, or one whose reply is leaving: the allowance from `now`.
+  void Allow(Id connection, double now);
+  // A whole request of it is being served: no deadline until its reply.
+  void Serving(Id connection);
+  void Closed(Id connection);
 
- private:
-  using Clock = std::chrono::steady_clock;
-  struct Connection {
-    int fd;
-    std::string peer;
-    Clock::time_point deadline;
-  };
-
-  static void OnTlsEvent(const SSL* ssl, int where, int result);
-
- public:  // OpenSSL's free function of the session's slot
-  static void OnTlsFree(void* parent, void* watcher, CRYPTO_EX_DATA* exData, int index, long argl, void* argp);
+  // The connections whose deadline has passed by `now`; each is reported once.
+  std::vector<Id> Late(double now);
+  std::size_t Watched();
 
  private:
-  void Opened(SSL* ssl);
-  void Closed(SSL* ssl);
-  void SetDeadline(const std::string& address, int port, Clock::time_point deadline);
-  void CutLateOnes();
+  using Queue = std::multimap<double, Id>;
+  void Unqueue(Id connection);
 
-  std::chrono::milliseconds allowance;
+  double allowance;
   std::mutex mutex;
-  std::condition_variable changed;
-  std::map<const SSL*, Connection> connections;
-  bool stopping = false;
-  std::thread cutter;
+  Queue byDeadline;
+  std::unordered_map<Id, Queue::iterator> queued;
 };
 
 }  // namespace server

@@ -3,13 +3,23 @@
 //   Schema       the SQLite store's tables in PostgreSQL's types, made under an advisory lock so
 //                that service processes starting together do not race to make them
 //   Statements   prepared once per connection, every value bound
-//   Pool         Lease: a connection per operation; a broken one is not handed out again
+//   Time-outs    what the URL and each session are given, and the errors that mean "no answer"
+//   Watch        the thread that cuts the connection of an operation past its deadline
+//   Pool         Lease: a connection per operation, had by the deadline; a broken or cut one is
+//                not handed out again
+//   Name keys    made again for every profile when their scheme changed
 //   Operations   the four of Store; writes in one transaction each, reads in one statement
 #include "server/PostgresStore.h"
 
 #include <pqxx/pqxx>
+#include <sys/socket.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <thread>
+#include <unordered_map>
+
+#include "server/Rules.h"
 
 namespace server {
 
@@ -41,11 +51,19 @@ CREATE TABLE IF NOT EXISTS period_totals (
   reached_seq BIGINT NOT NULL,
   PRIMARY KEY (period, profile_id)
 );
+-- Each index takes its table's share lock, even when it is there already: in the order in which
+-- a submission's transaction writes the tables, so that one running meanwhile cannot deadlock.
+CREATE INDEX IF NOT EXISTS submissions_by_end ON submissions (profile_id, ended_at);
 CREATE INDEX IF NOT EXISTS period_totals_ranking ON period_totals (period, total DESC, reached_seq);
+CREATE TABLE IF NOT EXISTS store_settings (
+  name TEXT PRIMARY KEY,
+  value TEXT NOT NULL
+);
 )sql";
 
 // The advisory lock the schema is made under: any fixed number, the same in every process.
 constexpr std::int64_t schemaLock = 0x7465'6c65'7475'726e;
+constexpr std::chrono::milliseconds schemaDeadline = std::chrono::minutes(10);
 
 struct Statement {
   const char* name;
@@ -54,6 +72,8 @@ struct Statement {
 
 constexpr Statement statements[] = {
     {"find_profile", "SELECT id, username, username_key, name, gender, avatar FROM profiles WHERE id = $1"},
+    // The player's row held until the commit: one player's submissions are settled one at a time.
+    {"lock_profile", "SELECT id, username, username_key, name, gender, avatar FROM profiles WHERE id = $1 FOR UPDATE"},
     // Nothing when the identifier or the name's key is held already; the caller tells which.
     {"insert_profile", R"sql(
         INSERT INTO profiles (id, username, username_key, name, gender, avatar) VALUES ($1, $2, $3, $4, $5, $6)
@@ -62,6 +82,8 @@ constexpr Statement statements[] = {
     {"insert_submission", R"sql(
         INSERT INTO submissions (profile_id, score, started_at, ended_at, signature, accepted_at)
         VALUES ($1, $2, $3, $4, $5, $6) ON CONFLICT DO NOTHING RETURNING seq)sql"},
+    // Another game of the player whose time overlaps; touching at a second is no overlap.
+    {"overlapping", "SELECT 1 FROM submissions WHERE profile_id = $1 AND ended_at > $2 AND started_at < $3 AND seq <> $4 LIMIT 1"},
     // A score of 0 leaves the total as it was, and so the moment it was reached.
     {"add_to_total", R"sql(
         INSERT INTO period_totals AS t (period, profile_id, total, reached_seq) VALUES ($1, $2, $3, $4)
@@ -95,8 +117,8 @@ std::string Redacted(std::string message, const std::string& password) {
 }
 
 template <typename Transaction>
-std::optional<Profile> ReadProfile(Transaction& transaction, const std::string& id) {
-  const pqxx::result rows = transaction.exec_prepared("find_profile", id);
+std::optional<Profile> ReadProfile(Transaction& transaction, const std::string& id, const char* statement = "find_profile") {
+  const pqxx::result rows = transaction.exec_prepared(statement, id);
   if (rows.empty()) return std::nullopt;
   const pqxx::row row = rows[0];
   return Profile{row[0].as<std::string>(), row[1].as<std::string>(), row[2].as<std::string>(),
@@ -108,22 +130,164 @@ bool InsertProfile(pqxx::work& transaction, const Profile& p) {
   return !transaction.exec_prepared("insert_profile", p.id, p.username, p.usernameKey, p.name, p.gender, p.avatar).empty();
 }
 
+// ---------------------------------------------------------------------------------------------
+// Time-outs
+
+// The URL with libpq's time-outs of connecting and TCP keep-alives (a peer gone quiet is found
+// within seconds, not the system's two hours), each unless the URL names it already.
+std::string WithTimeouts(std::string url, std::chrono::milliseconds deadline) {
+  // libpq counts whole seconds and takes no fewer than 2.
+  const auto seconds = std::max<std::int64_t>(2, (deadline.count() + 999) / 1000);
+  const std::pair<std::string, std::string> parameters[] = {
+      {"connect_timeout", std::to_string(seconds)}, {"keepalives", "1"},       {"keepalives_idle", "5"},
+      {"keepalives_interval", "1"},                 {"keepalives_count", "3"}, {"tcp_user_timeout", std::to_string(deadline.count())},
+  };
+  for (const auto& [name, value] : parameters) {
+    if (url.find("?" + name + "=") != std::string::npos || url.find("&" + name + "=") != std::string::npos) continue;
+    url += (url.find('?') == std::string::npos ? "?" : "&") + name + "=" + value;
+  }
+  return url;
+}
+
+// The server's own time-outs of each session: a statement, a wait for a lock, a transaction
+// left idle by a client that went away.
+std::string SessionTimeouts(std::chrono::milliseconds deadline) {
+  const std::string ms = std::to_string(deadline.count());
+  return "SET statement_timeout = " + ms + "; SET lock_timeout = " + ms + "; SET idle_in_transaction_session_timeout = " + ms;
+}
+
+// The states in which the database did not answer in time or is not there to answer: a
+// statement or lock time-out, a lost connection, a server shutting down or refusing sessions.
+bool IsUnanswered(const std::string& state) {
+  return state == "57014" || state == "55P03" || state.starts_with("08") || state.starts_with("57P") || state == "53300";
+}
+
 }  // namespace
 
+// ---------------------------------------------------------------------------------------------
+// Watch
+
+// A thread that shuts the socket of an operation still running at its deadline, so that libpq's
+// wait for a database that does not answer ends at once (a server whose processes are stopped
+// still has its TCP acknowledged by its kernel, so neither keep-alives nor the server's own
+// time-outs end that wait).
+class SocketWatch {
+ public:
+  SocketWatch() : thread([this] { Run(); }) {}
+  ~SocketWatch() {
+    {
+      std::lock_guard lock(mutex);
+      stopping = true;
+    }
+    changed.notify_all();
+    thread.join();
+  }
+  SocketWatch(const SocketWatch&) = delete;
+  SocketWatch& operator=(const SocketWatch&) = delete;
+
+  // The socket watched while the guard lives, or until Disarm, which says whether it was cut.
+  class Guard {
+   public:
+    Guard(SocketWatch& watch, int socket, std::chrono::steady_clock::time_point deadline) : watch(watch) {
+      {
+        std::lock_guard lock(watch.mutex);
+        ticket = ++watch.tickets;
+        watch.watched.emplace(ticket, Watched{socket, deadline});
+      }
+      watch.changed.notify_all();
+    }
+    ~Guard() { Disarm(); }
+    Guard(const Guard&) = delete;
+    Guard& operator=(const Guard&) = delete;
+
+    bool Disarm() {
+      std::lock_guard lock(watch.mutex);
+      const auto found = watch.watched.find(ticket);
+      if (found == watch.watched.end()) return wasCut;
+      wasCut = found->second.cut;
+      watch.watched.erase(found);
+      return wasCut;
+    }
+
+   private:
+    SocketWatch& watch;
+    std::uint64_t ticket = 0;
+    bool wasCut = false;
+  };
+
+ private:
+  struct Watched {
+    int socket;
+    std::chrono::steady_clock::time_point deadline;
+    bool cut = false;
+  };
+
+  // The socket is shut under the lock that Disarm takes, so that none is cut once its
+  // operation has given it back.
+  void Run() {
+    std::unique_lock lock(mutex);
+    while (!stopping) {
+      auto next = std::chrono::steady_clock::time_point::max();
+      const auto now = std::chrono::steady_clock::now();
+      for (auto& [ticket, watched] : this->watched) {
+        if (watched.cut) continue;
+        if (watched.deadline <= now) {
+          ::shutdown(watched.socket, SHUT_RDWR);
+          watched.cut = true;
+        } else {
+          next = std::min(next, watched.deadline);
+        }
+      }
+      if (next == std::chrono::steady_clock::time_point::max()) {
+        changed.wait(lock);
+      } else {
+        changed.wait_until(lock, next);
+      }
+    }
+  }
+
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::unordered_map<std::uint64_t, Watched> watched;
+  std::uint64_t tickets = 0;
+  bool stopping = false;
+  std::thread thread;  // last, so that it starts when the rest is there
+};
+
+// ---------------------------------------------------------------------------------------------
+// Pool
+
+// A connection, and whether its session has its time-outs yet: they are set, as the statements
+// are prepared, on the connection's first use, under the watch of that operation's deadline.
 class PostgresConnection {
  public:
   explicit PostgresConnection(const std::string& url) : connection(url) {
+    // A connection that breaks stays broken and is dropped: reconnected by the library behind
+    // the store's back, it would lose its session's time-outs and change the socket the watch
+    // cuts.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    connection.inhibit_reactivation(true);
+#pragma GCC diagnostic pop
     for (const Statement& statement : statements) connection.prepare(statement.name, statement.sql);
   }
 
+  void Begin(std::chrono::milliseconds deadline) {
+    if (started) return;
+    pqxx::nontransaction(connection).exec(SessionTimeouts(deadline));
+    started = true;
+  }
+
   pqxx::connection connection;
+  bool started = false;
 };
 
 class PostgresStore::Lease {
  public:
-  explicit Lease(PostgresStore& store) : store(store) {
+  Lease(PostgresStore& store, Deadline until) : store(store) {
     std::unique_lock lock(store.poolMutex);
-    store.returned.wait(lock, [&] { return !store.idle.empty() || store.open < store.maxConnections; });
+    if (!store.returned.wait_until(lock, until, [&] { return !store.idle.empty() || store.open < store.maxConnections; }))
+      throw StoreUnavailable("postgresql: no connection came free within the deadline");
     if (!store.idle.empty()) {
       connection = std::move(store.idle.back());
       store.idle.pop_back();
@@ -139,12 +303,14 @@ class PostgresStore::Lease {
     }
   }
   ~Lease() {
-    if (connection) Give(connection->connection.is_open() ? std::move(connection) : nullptr);
+    if (connection) Give(connection->connection.is_open() && !discarded ? std::move(connection) : nullptr);
   }
   Lease(const Lease&) = delete;
   Lease& operator=(const Lease&) = delete;
 
-  pqxx::connection& operator*() const { return connection->connection; }
+  PostgresConnection& operator*() const { return *connection; }
+  // Not given back to the pool: its socket was cut, or it is in a state nobody can tell.
+  void Discard() { discarded = true; }
 
  private:
   // Back to the pool, or its place freed when there is none to give back.
@@ -162,26 +328,94 @@ class PostgresStore::Lease {
 
   PostgresStore& store;
   std::unique_ptr<PostgresConnection> connection;
+  bool discarded = false;
 };
 
-// Runs the work on a leased connection; the database's failures become StoreError.
+// Runs the work on a leased connection, by the deadline; the database's failures become
+// StoreUnavailable when it did not answer in time or went away, else StoreError.
 template <typename Work>
-auto PostgresStore::WithConnection(Work work) {
+auto PostgresStore::WithConnection(Work work, std::chrono::milliseconds limit) {
+  const auto unavailable = [this](const std::string& why) { return StoreUnavailable("postgresql: " + Redacted(why, PasswordIn(url))); };
+  const Deadline until = std::chrono::steady_clock::now() + (limit.count() > 0 ? limit : deadline);
   try {
-    Lease lease(*this);
-    return work(*lease);
+    Lease lease(*this, until);
+    SocketWatch::Guard watched(*watch, (*lease).connection.sock(), until);
+    try {
+      (*lease).Begin(deadline);
+      auto result = work((*lease).connection);
+      if (watched.Disarm()) lease.Discard();  // cut as it answered: the answer stands, the connection goes
+      return result;
+    } catch (...) {
+      if (!watched.Disarm()) throw;
+      lease.Discard();  // cut at the deadline: whatever it threw, that is why
+      throw unavailable("no answer by the deadline");
+    }
+  } catch (const pqxx::broken_connection& failure) {
+    throw unavailable(failure.what());
+  } catch (const pqxx::in_doubt_error& failure) {
+    throw unavailable(failure.what());
+  } catch (const pqxx::sql_error& failure) {
+    if (IsUnanswered(failure.sqlstate())) throw unavailable(failure.what());
+    throw StoreError("postgresql: " + Redacted(failure.what(), PasswordIn(url)));
   } catch (const pqxx::failure& failure) {
     throw StoreError("postgresql: " + Redacted(failure.what(), PasswordIn(url)));
   }
 }
 
-PostgresStore::PostgresStore(std::string url, int maxConnections) : url(std::move(url)), maxConnections(maxConnections) {
-  WithConnection([](pqxx::connection& connection) {
-    pqxx::work transaction(connection);
-    transaction.exec_params("SELECT pg_advisory_xact_lock($1)", schemaLock);
-    transaction.exec(schema);
-    transaction.commit();
-  });
+// ---------------------------------------------------------------------------------------------
+// Name keys
+
+namespace {
+
+// When they were made under another scheme than NameKey's now (a store made before it, or a
+// new version of the Unicode data), every profile's key is made again, in the order of their
+// identifiers, under the schema's lock and in its transaction.
+void Rekey(pqxx::work& transaction) {
+  const std::string scheme = NameKeyScheme();
+  const pqxx::result held = transaction.exec("SELECT value FROM store_settings WHERE name = 'name_keys'");
+  if (!held.empty() && held[0][0].as<std::string>() == scheme) return;
+  std::vector<StoredName> names;
+  for (const pqxx::row& row : transaction.exec("SELECT id, username FROM profiles ORDER BY length(id), id"))
+    names.push_back({row[0].as<std::string>(), row[1].as<std::string>()});
+  const std::vector<std::string> keys = RekeyedNames(names);
+  // The new keys copied in at once, then set in two statements: all out of the way first, so
+  // that no new key meets an old one on its way.
+  transaction.exec("CREATE TEMPORARY TABLE new_keys (id TEXT PRIMARY KEY, key TEXT NOT NULL) ON COMMIT DROP");
+  {
+    pqxx::stream_to copy(transaction, "new_keys", std::vector<std::string>{"id", "key"});
+    for (std::size_t i = 0; i < names.size(); ++i) copy << std::make_tuple(names[i].id, keys[i]);
+    copy.complete();
+  }
+  transaction.exec("UPDATE profiles SET username_key = chr(31) || id");
+  transaction.exec("UPDATE profiles p SET username_key = n.key FROM new_keys n WHERE p.id = n.id");
+  transaction.exec_params(
+      "INSERT INTO store_settings (name, value) VALUES ('name_keys', $1) ON CONFLICT (name) DO UPDATE SET value = excluded.value",
+      scheme);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Operations
+
+PostgresStore::PostgresStore(std::string url, int maxConnections, std::chrono::milliseconds deadline)
+    : url(WithTimeouts(std::move(url), deadline)),
+      maxConnections(maxConnections),
+      deadline(deadline),
+      watch(std::make_unique<SocketWatch>()) {
+  // Making the keys again may take long for many profiles, once, and another process may be
+  // doing it: the schema's transaction has a deadline of its own, and no statement time-out.
+  WithConnection(
+      [](pqxx::connection& connection) {
+        pqxx::work transaction(connection);
+        transaction.exec("SET LOCAL statement_timeout = 0; SET LOCAL lock_timeout = 0");
+        transaction.exec_params("SELECT pg_advisory_xact_lock($1)", schemaLock);
+        transaction.exec(schema);
+        Rekey(transaction);
+        transaction.commit();
+        return true;
+      },
+      schemaDeadline);
 }
 
 PostgresStore::~PostgresStore() = default;
@@ -195,7 +429,7 @@ RegisterOutcome PostgresStore::Register(const Profile& profile) {
     }
     // Held already: by this identifier (a retry, or another name) or, under its key, by another.
     if (const auto held = ReadProfile(transaction, profile.id))
-      return held->usernameKey == profile.usernameKey ? RegisterOutcome::AlreadyRegistered : RegisterOutcome::IdTaken;
+      return HoldsName(*held, profile.usernameKey) ? RegisterOutcome::AlreadyRegistered : RegisterOutcome::IdTaken;
     return RegisterOutcome::NameTaken;
   });
 }
@@ -212,12 +446,19 @@ RecordOutcome PostgresStore::Record(const Submission& s, const Profile& profile)
     pqxx::work transaction(connection);
     Profile fromForm = profile;
     fromForm.id = s.profileId;
-    // A known profile keeps what it holds; an unknown one is registered when its name is free.
-    if (!InsertProfile(transaction, fromForm) && !ReadProfile(transaction, s.profileId)) return RecordOutcome::NameTaken;
+    // An unknown profile is registered when its name is free; a known one keeps what it holds,
+    // must hold the form's name, and is locked so that its overlap check below sees every game
+    // of the player committed before.
+    if (!InsertProfile(transaction, fromForm)) {
+      const auto held = ReadProfile(transaction, s.profileId, "lock_profile");
+      if (!held) return RecordOutcome::NameTaken;
+      if (!HoldsName(*held, profile.usernameKey)) return RecordOutcome::ProfileMismatch;
+    }
     const pqxx::result recorded = transaction.exec_prepared("insert_submission", s.profileId, s.score, s.start, s.end,
                                                             s.signature, s.acceptedAt);
     if (recorded.empty()) return RecordOutcome::Replay;  // the profile made above goes with the rollback
     const std::int64_t seq = recorded[0][0].as<std::int64_t>();
+    if (!transaction.exec_prepared("overlapping", s.profileId, s.start, s.end, seq).empty()) return RecordOutcome::Overlap;
     for (const std::string& period : s.periods)
       transaction.exec_prepared("add_to_total", period, s.profileId, std::int64_t{s.score}, seq);
     transaction.commit();

@@ -4,6 +4,12 @@
 // its values bound, every operation one transaction. Connections come from a small pool, one per
 // thread at work and at most `maxConnections`, beyond which an operation waits for one to come
 // back; one that breaks is dropped, and the next operation opens a fresh one.
+//
+// Every operation ends by its deadline: connecting has libpq's connect_timeout, each session
+// the server's statement and lock time-outs and TCP keep-alives, and a database that stops
+// answering altogether (its machine gone, its processes stopped) has its connection cut by the
+// store's watch at the deadline. Either way the operation throws StoreUnavailable.
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -15,15 +21,18 @@
 namespace server {
 
 class PostgresConnection;
+class SocketWatch;
 
 class PostgresStore final : public Store {
  public:
   // `url` is a libpq connection URL, postgresql://USER[:PASSWORD]@HOST[:PORT]/DATABASE; without
   // a password libpq takes it from ~/.pgpass or PGPASSFILE, which keeps it off the command line.
-  // Makes the schema when missing. Throws StoreError when the database cannot be reached.
-  // Each process holds at most `maxConnections`, so that PostgreSQL's own limit (100 by
-  // default) serves several service processes.
-  explicit PostgresStore(std::string url, int maxConnections = 16);
+  // The time-outs above are added to it unless it names them itself. Makes the schema when
+  // missing, and the name keys again when they were made under another scheme. Throws
+  // StoreError when the database cannot be reached. Each process holds at most
+  // `maxConnections`, so that PostgreSQL's own limit (100 by default) serves several service
+  // processes.
+  explicit PostgresStore(std::string url, int maxConnections = 16, std::chrono::milliseconds deadline = storeDeadline);
   ~PostgresStore() override;
 
   RegisterOutcome Register(const Profile& profile) override;
@@ -32,13 +41,17 @@ class PostgresStore final : public Store {
   std::vector<RankingEntry> Ranking(const std::string& period, int limit) override;
 
  private:
+  using Deadline = std::chrono::steady_clock::time_point;
   // A connection of the pool for the length of one operation.
   class Lease;
+  // The work by the deadline, or by `limit` when given.
   template <typename Work>
-  auto WithConnection(Work work);
+  auto WithConnection(Work work, std::chrono::milliseconds limit = std::chrono::milliseconds::zero());
 
-  std::string url;
+  std::string url;  // with the time-outs
   int maxConnections;
+  std::chrono::milliseconds deadline;
+  std::unique_ptr<SocketWatch> watch;
   std::mutex poolMutex;
   std::condition_variable returned;
   std::vector<std::unique_ptr<PostgresConnection>> idle;

@@ -1,7 +1,7 @@
 // The rules of the score service.
 //
 //   Game bounds   the shortest game, the longest, the highest score, and why
-//   Names         trimming, the checks, the caseless key
+//   Names         trimming, the characters refused and counted, the key, keys made again
 //   Fields        one reader for every form and query: expected names, each once
 //   Values        the patterns of gender, avatar, identifier, numbers, signature
 //   Forms         the four readers
@@ -9,15 +9,19 @@
 #include "server/Rules.h"
 
 #include <openssl/crypto.h>
+#include <unicode/locid.h>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
+#include <unicode/uspoof.h>
 
 #include <algorithm>
 #include <charconv>
 #include <initializer_list>
 #include <limits>
+#include <stdexcept>
+#include <unordered_set>
 
 #include "platform/Text.h"
 
@@ -60,15 +64,48 @@ UChar32 CodePointAt(std::string_view text, std::size_t& i) {
   return c;
 }
 
+// Characters a name may not hold: those that show nothing or change how the text around them
+// runs (controls, format characters such as zero-width spaces and the bidirectional controls,
+// line and paragraph separators), private-use and unassigned ones, and those Unicode asks to be
+// shown as nothing (the Hangul fillers, variation selectors) or that draw a blank (the braille
+// blank), with which a name can look like another or like none.
+bool IsRefused(UChar32 c) {
+  switch (u_charType(c)) {
+    case U_CONTROL_CHAR:
+    case U_FORMAT_CHAR:
+    case U_LINE_SEPARATOR:
+    case U_PARAGRAPH_SEPARATOR:
+    case U_PRIVATE_USE_CHAR:
+    case U_SURROGATE:
+    case U_UNASSIGNED:
+      return true;
+    default:
+      break;
+  }
+  return u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT) || u_hasBinaryProperty(c, UCHAR_BIDI_CONTROL) ||
+         c == 0x2800;
+}
+
+// A character that shows something of its own: not a blank, and not a mark on the one before.
+bool IsVisible(UChar32 c) { return !u_isUWhiteSpace(c) && !(U_GET_GC_MASK(c) & U_GC_M_MASK); }
+
+icu::UnicodeString Normalized(const icu::Normalizer2* (*instance)(UErrorCode&), const icu::UnicodeString& text) {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* normalizer = instance(status);
+  icu::UnicodeString out = U_SUCCESS(status) ? normalizer->normalize(text, status) : icu::UnicodeString();
+  if (U_FAILURE(status)) throw std::runtime_error(std::string("ICU normalization: ") + u_errorName(status));
+  return out;
+}
+
 }  // namespace
 
 std::optional<std::string> TidyName(std::string_view raw) {
   if (!platform::IsValidUtf8(raw)) return std::nullopt;
-  std::size_t first = raw.size(), last = 0, count = 0;
+  std::size_t first = raw.size(), last = 0;
   for (std::size_t i = 0; i < raw.size();) {
     const std::size_t at = i;
     const UChar32 c = CodePointAt(raw, i);
-    if (u_charType(c) == U_CONTROL_CHAR) return std::nullopt;
+    if (IsRefused(c)) return std::nullopt;
     if (!u_isUWhiteSpace(c)) {
       first = std::min(first, at);
       last = i;
@@ -76,21 +113,72 @@ std::optional<std::string> TidyName(std::string_view raw) {
   }
   if (first >= last) return std::nullopt;
   std::string trimmed(raw.substr(first, last - first));
-  for (std::size_t i = 0; i < trimmed.size(); ++count) CodePointAt(trimmed, i);
-  if (count < shortestName || count > longestName) return std::nullopt;
+  // Counted as composed, so that a letter sent as a base and its accent counts once, as the
+  // same letter sent whole does.
+  std::string composed;
+  Normalized(icu::Normalizer2::getNFCInstance, icu::UnicodeString::fromUTF8(trimmed)).toUTF8String(composed);
+  std::size_t count = 0, visible = 0;
+  for (std::size_t i = 0; i < composed.size(); ++count) visible += IsVisible(CodePointAt(composed, i)) ? 1 : 0;
+  if (count < shortestName || count > longestName || visible < shortestName) return std::nullopt;
   return trimmed;
 }
 
-std::string NameKey(std::string_view name) {
+namespace {
+
+// One checker per thread: a checker may not be used by two threads at once.
+struct SpoofChecker {
+  SpoofChecker() {
+    UErrorCode status = U_ZERO_ERROR;
+    checker = uspoof_open(&status);
+    if (U_FAILURE(status)) throw std::runtime_error(std::string("ICU spoof checker: ") + u_errorName(status));
+  }
+  ~SpoofChecker() { uspoof_close(checker); }
+  SpoofChecker(const SpoofChecker&) = delete;
+  SpoofChecker& operator=(const SpoofChecker&) = delete;
+
+  USpoofChecker* checker = nullptr;
+};
+
+icu::UnicodeString Skeleton(const icu::UnicodeString& text) {
+  thread_local SpoofChecker spoof;
   UErrorCode status = U_ZERO_ERROR;
-  // NFKC with case folding: letter case and the ways of writing one letter fall together.
-  const icu::Normalizer2* folding = icu::Normalizer2::getNFKCCasefoldInstance(status);
-  const icu::UnicodeString folded =
-      U_SUCCESS(status) ? folding->normalize(icu::UnicodeString::fromUTF8(name), status) : icu::UnicodeString();
-  if (U_FAILURE(status)) return std::string(name);
+  icu::UnicodeString skeleton;
+  uspoof_getSkeletonUnicodeString(spoof.checker, 0, text, skeleton, &status);
+  if (U_FAILURE(status)) throw std::runtime_error(std::string("ICU skeleton: ") + u_errorName(status));
+  return skeleton;
+}
+
+}  // namespace
+
+// Both letter case and look-alike letters are ignored, each where the other cannot see: some
+// letters look alike only as capitals (Cyrillic "М" and Latin "M"; the "I" and a small "l"),
+// others only as small letters ("rn" and "m"). So the name, composed, is put in capitals and
+// reduced to its skeleton (ICU's confusables), then folded (letter case and the ways of
+// writing one letter) and reduced again, and folded once more, as a skeleton may bring
+// capitals back ("0" becomes "O"). Names that either way look alike share a key: "Mаrek" with
+// a Cyrillic "а" and "MAREK", and also "Kasia" and "Kasla", since "KASIA" shows an "I" that
+// looks like a small "l". A name is refused rather than mistaken for another.
+std::string NameKey(std::string_view name) {
+  const auto fold = icu::Normalizer2::getNFKCCasefoldInstance;
+  icu::UnicodeString capitals = Normalized(icu::Normalizer2::getNFCInstance, icu::UnicodeString::fromUTF8(name));
+  capitals.toUpper(icu::Locale::getRoot());
   std::string key;
-  folded.toUTF8String(key);
+  Normalized(fold, Skeleton(Normalized(fold, Skeleton(capitals)))).toUTF8String(key);
   return key;
+}
+
+std::string NameKeyScheme() {
+  return std::string("upper skeleton nfkc-casefold skeleton nfkc-casefold, Unicode ") + U_UNICODE_VERSION;
+}
+
+std::vector<std::string> RekeyedNames(const std::vector<StoredName>& names) {
+  std::vector<std::string> keys;
+  std::unordered_set<std::string> taken;
+  for (const StoredName& stored : names) {
+    std::string key = NameKey(stored.username);
+    keys.push_back(taken.insert(key).second ? key : CollidingKey(key, stored.id));
+  }
+  return keys;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -220,7 +308,7 @@ std::optional<std::string> JudgeSubmission(const ScoreForm& form, std::int64_t n
   if (expected.size() != form.hash.size() || CRYPTO_memcmp(expected.data(), form.hash.data(), expected.size()) != 0)
     return "bad_signature";
   if (values.start > values.end) return "ends_before_start";
-  if (values.end < now - clockToleranceSeconds) return "stale";
+  if (values.end < now - lateSendingSeconds) return "stale";
   if (values.end > now + clockToleranceSeconds) return "future";
   // `e` is near the clock by now, so these differences cannot overflow whatever `s` holds.
   if (values.start > values.end - shortestGameSeconds || values.start < values.end - longestGameSeconds)

@@ -1,8 +1,10 @@
 #pragma once
 // What the score service accepts, as pure functions of a request's fields and the clock.
 //
-//   Names        TidyName (3 to 32 characters, UTF-8, no control characters, trimmed) and
-//                NameKey (caseless: "Łukasz" and "łukasz" are one name)
+//   Names        TidyName (3 to 32 characters of UTF-8, trimmed, at least 3 of them visible,
+//                none invisible or changing how text runs) and NameKey (caseless and blind to
+//                look-alike letters: "Łukasz" and "łukasz" are one name, and so are "Marek"
+//                with a Latin "a" and with a Cyrillic one); RekeyedNames for stored names
 //   Forms        ReadRegistration, ReadScoreForm, ReadTopQuery, ReadRankingQuery: exactly the
 //                expected fields, each once and well formed, or the first field that is not
 //   Submissions  JudgeSubmission: signature, time window, plausible duration and score
@@ -26,6 +28,18 @@ struct BadField {
 
 std::optional<std::string> TidyName(std::string_view raw);
 std::string NameKey(std::string_view name);
+// What NameKey's keys depend on (its way of folding and the Unicode data's version): a store
+// whose keys were made under another scheme makes them again (RekeyedNames).
+std::string NameKeyScheme();
+
+// The keys of stored login names, in their order of registration: the first of names that now
+// share a key keeps it, each later one gets the key marked as its own (CollidingKey), which no
+// new name can take and which its own profile still holds (HoldsName).
+struct StoredName {
+  std::string id;
+  std::string username;
+};
+std::vector<std::string> RekeyedNames(const std::vector<StoredName>& names);
 
 // saveUser: lang, edit, username, gender, avatar, id, system. The profile has no display name.
 std::variant<Profile, BadField> ReadRegistration(const std::vector<FormField>& form);
@@ -42,8 +56,10 @@ std::variant<ScoreForm, BadField> ReadScoreForm(const std::vector<FormField>& fo
 std::optional<BadField> ReadTopQuery(const std::vector<FormField>& query);
 std::variant<std::string, BadField> ReadRankingQuery(const std::vector<FormField>& query);
 
-// A submission's `e` may differ this much from the service's clock, either way.
+// A submission's `e` may be this far ahead of the service's clock (a device's clock set a little
+// fast), and this far behind it (a game whose first send was lost is sent again later).
 inline constexpr std::int64_t clockToleranceSeconds = 5 * 60;
+inline constexpr std::int64_t lateSendingSeconds = 7 * 24 * 60 * 60;
 // The bounds of a real game (Rules.cpp derives them from the game's rules).
 extern const std::int64_t shortestGameSeconds;
 extern const std::int64_t longestGameSeconds;

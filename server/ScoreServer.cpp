@@ -1,174 +1,424 @@
+// Sections: the routes; replies; a connection; the server (TLS, listening, accepting, the cut
+// of late connections).
 #include "server/ScoreServer.h"
 
-#include <httplib.h>
+#include <openssl/err.h>
+#include <sys/resource.h>
 
-#include <algorithm>
-#include <charconv>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/thread_pool.hpp>
+#include <boost/beast/http/status.hpp>
+
+#include <atomic>
+#include <mutex>
+#include <optional>
 #include <stdexcept>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/OwnedHandle.h"
+#include "server/ConnectionDeadlines.h"
+#include "server/RateLimiter.h"
+#include "server/ReplyCache.h"
+#include "server/RequestParser.h"
+#include "server/TlsSocket.h"
 
 namespace server {
 
+namespace asio = boost::asio;
+using asio::ip::tcp;
+
 namespace {
 
-constexpr const char* jsonType = "application/json; charset=utf-8";
+// ---------------------------------------------------------------------------------------------
+// The routes
 
-void Send(httplib::Response& res, int status, const platform::Json& body) {
-  res.status = status;
-  res.set_content(body.dump(-1, ' ', false, platform::Json::error_handler_t::replace), jsonType);
-}
+struct Route {
+  const char* endpoint;
+  bool post;  // the form in the body; otherwise a GET with the query after '?'
+  std::string_view path;
+  // The call, with the address the service counts registrations and submissions by.
+  Reply (*call)(ScoreService& service, std::string_view input, const std::string& address);
+};
 
-// The text after '?' of the request's target, as it came.
-std::string_view Query(const httplib::Request& req) {
-  const std::string_view target = req.target;
+const Route routes[] = {
+    {"saveUser", true, "/zuchwal/API_TEST/saveUser.php",
+     [](ScoreService& s, std::string_view form, const std::string& address) { return s.SaveUser(form, address); }},
+    {"saveScore", true, "/zuchwal/API_TEST/saveScore.php",
+     [](ScoreService& s, std::string_view form, const std::string& address) { return s.SaveScore(form, address); }},
+    {"top", false, "/zuchwal/API_TEST/top.php", [](ScoreService& s, std::string_view query, const std::string&) { return s.Top(query); }},
+    {"ranking", false, "/zuchwal/API_TEST/ranking.php",
+     [](ScoreService& s, std::string_view query, const std::string&) { return s.Ranking(query); }},
+};
+
+std::string_view PathOf(std::string_view target) { return target.substr(0, target.find('?')); }
+
+std::string_view QueryOf(std::string_view target) {
   const std::size_t mark = target.find('?');
   return mark == std::string_view::npos ? std::string_view() : target.substr(mark + 1);
 }
 
-// A path as a log line may show it: printable ASCII, and not too long.
-std::string Printable(std::string_view path) {
+// The endpoint a target names, for the log; any other path as it may be shown: printable
+// ASCII, and not too long.
+std::string EndpointOf(std::string_view target) {
+  const std::string_view path = PathOf(target);
+  if (path.empty()) return "-";
+  for (const Route& route : routes)
+    if (route.path == path) return route.endpoint;
   std::string shown;
   for (char c : path.substr(0, 64)) shown += (c > 0x20 && c < 0x7f) ? c : '?';
   return shown;
 }
 
-constexpr std::string_view pathPrefix = "/zuchwal/API_TEST/";
-constexpr std::string_view endpoints[] = {"saveUser", "saveScore", "top", "ranking"};
+// ---------------------------------------------------------------------------------------------
+// Replies
 
-// The endpoint a path names, for the log; any other path as it may be shown.
-std::string Endpoint(std::string_view path) {
-  for (std::string_view endpoint : endpoints)
-    if (path.starts_with(pathPrefix) && path.substr(pathPrefix.size()) == std::string(endpoint) + ".php") return std::string(endpoint);
-  return Printable(path);
+std::string Dump(const platform::Json& body) { return body.dump(-1, ' ', false, platform::Json::error_handler_t::replace); }
+
+std::string ReplyText(int status, const std::string& json, bool close) {
+  const auto reason = boost::beast::http::obsolete_reason(boost::beast::http::int_to_status(static_cast<unsigned>(status)));
+  std::string text = "HTTP/1.1 " + std::to_string(status) + " " + std::string(reason.data(), reason.size()) +
+                     "\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: " + std::to_string(json.size()) +
+                     "\r\n";
+  if (close) text += "Connection: close\r\n";
+  return text + "\r\n" + json;
 }
 
-std::string StatusMessage(int status) {
-  switch (status) {
-    case 400: return "bad_request";
-    case 404: return "not_found";
-    case 405: return "method_not_allowed";
-    case 413: return "too_large";
-    case 414: return "too_large";
-    case 429: return "too_many_requests";
-    default: return "error";
+// What a client that keeps sending after a refusal may still send before it is closed on.
+constexpr std::size_t droppedAfterRefusal = 64 * 1024;
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The server's state, shared by its connections
+
+class ServedConnection;
+
+struct ScoreServer::Impl {
+  Impl(ScoreService& service, const Clock& clock, Log log, ServerLimits limits);
+
+  void Accept();
+  void Admit(tcp::socket socket);
+  void CutLateOnes();
+  void Forget(ConnectionDeadlines::Id id, const std::string& key);
+  void Refused(const std::string& address, const std::string& endpoint, const std::string& reason) const {
+    log("refused " + address + " " + endpoint + " " + reason);
   }
+
+  ScoreService& service;
+  const Clock& clock;
+  Log log;
+  ServerLimits limits;
+  RateLimiter limiter;
+  ConnectionDeadlines deadlines;
+  ReplyCache replies;
+  std::mutex mutex;  // of the two maps
+  std::unordered_map<std::string, std::size_t> perAddress;
+  std::unordered_map<ConnectionDeadlines::Id, std::weak_ptr<ServedConnection>> open;
+  ConnectionDeadlines::Id nextId = 1;
+  platform::Owned<SSL_CTX, SSL_CTX_free> tls;
+  // Destroyed in reverse: the store's pool first (its jobs done), then the loop and with it the
+  // connections, which still reach the maps above.
+  asio::io_context loop;
+  tcp::acceptor acceptor;
+  asio::steady_timer acceptRetry, cutter;
+  asio::executor_work_guard<asio::io_context::executor_type> running;
+  asio::thread_pool store;
+};
+
+// ---------------------------------------------------------------------------------------------
+// A connection: its handshake, then requests one after another (pipelined ones in order), each
+// read whole, served off the loop, and answered before the next is read.
+
+class ServedConnection : public std::enable_shared_from_this<ServedConnection> {
+ public:
+  ServedConnection(ScoreServer::Impl& server, ConnectionDeadlines::Id id, std::string address, std::string key, tcp::socket socket)
+      : server(server), id(id), address(std::move(address)), key(std::move(key)), tls(std::move(socket), server.tls.get()) {}
+  ~ServedConnection() { server.Forget(id, key); }
+
+  void Start() {
+    server.deadlines.Allow(id, server.clock.Now());
+    tls.Handshake([self = shared_from_this()](bool ok) { ok ? self->NextRequest() : self->tls.Close(); });
+  }
+
+  // From the loop, on the connection's strand.
+  void Cut() { tls.Close(); }
+  asio::any_io_executor Executor() { return tls.Socket().get_executor(); }
+
+ private:
+  void NextRequest() {
+    if (input.empty()) input = std::string();  // an idle connection keeps no room for input
+    parser.emplace(server.limits.request);
+    Parse();
+  }
+
+  void Parse() {
+    for (;;) {
+      if (input.empty() && !parser->is_done()) return ReadMore();
+      std::size_t used = 0;
+      const RequestParser::State state = parser->Read(input, used);
+      input.erase(0, used);
+      switch (state) {
+        case RequestParser::State::NeedMore:
+          if (used == 0) return ReadMore();
+          break;
+        case RequestParser::State::HeadDone:
+          // Before any of the body is read.
+          if (!server.limiter.Allow(key, server.clock.Now())) return Refuse({429, "too_many_requests"});
+          if (parser->ExpectsContinue() && !parser->is_done())
+            return tls.Write("HTTP/1.1 100 Continue\r\n\r\n", [self = shared_from_this()](bool ok) { ok ? self->Parse() : self->tls.Close(); });
+          break;
+        case RequestParser::State::Done:
+          return Serve();
+        case RequestParser::State::Refused:
+          return Refuse(parser->Why());
+      }
+    }
+  }
+
+  void ReadMore() {
+    tls.ReadSome(input, [self = shared_from_this()](bool ok) { ok ? self->Parse() : self->tls.Close(); });
+  }
+
+  void Serve() {
+    const Route* route = nullptr;
+    for (const Route& r : routes)
+      if (r.path == PathOf(parser->Target()) && (r.post ? parser->IsPost() : parser->IsGet())) route = &r;
+    if (!route) return Refuse({404, "not_found"});
+    const bool keepAlive = parser->keep_alive();
+    std::string target = parser->Target();
+    std::string given = route->post ? parser->Body() : std::string(QueryOf(target));
+    parser.reset();
+    const bool keepReply = !route->post && server.limits.readRepliesKept;
+    if (keepReply)
+      if (const auto kept = server.replies.Find(target, server.clock.Now())) return Send(ReplyText(200, *kept, !keepAlive), !keepAlive);
+    server.deadlines.Serving(id);
+    const ReplyCache::Ticket ticket = server.replies.Begin(server.clock.Now());
+    asio::post(server.store, [self = shared_from_this(), route, keepAlive, keepReply, ticket, target = std::move(target),
+                              given = std::move(given)] {
+      std::string text;
+      bool close = true;
+      try {
+        const Reply reply = route->call(self->server.service, given, self->key);
+        if (!reply.refusal.empty()) self->server.Refused(self->address, route->endpoint, reply.refusal);
+        close = reply.status >= 400 || !keepAlive;
+        std::string json = Dump(reply.body);
+        text = ReplyText(reply.status, json, close);
+        if (route->post) self->server.replies.Wrote();
+        else if (keepReply && reply.status == 200) self->server.replies.Keep(target, ticket, std::move(json));
+      } catch (const std::exception& e) {
+        if (route->post) self->server.replies.Wrote();
+        self->server.log("error " + self->address + " " + route->endpoint + " " + e.what());
+        text = ReplyText(500, Dump({{"msg", "error"}}), true);
+      }
+      asio::post(self->Executor(), [self, text = std::move(text), close]() mutable { self->Send(std::move(text), close); });
+    });
+  }
+
+  void Refuse(const Refusal& refusal) {
+    server.Refused(address, parser ? EndpointOf(parser->Target()) : "-", refusal.reason);
+    Send(ReplyText(refusal.status, Dump({{"msg", refusal.reason}}), true), true);
+  }
+
+  // The allowance runs from the moment the reply starts to leave, for reading it and sending the
+  // next request: a client that does not read its reply is cut off too.
+  void Send(std::string text, bool close) {
+    server.deadlines.Allow(id, server.clock.Now());
+    tls.Write(std::move(text), [self = shared_from_this(), close](bool ok) {
+      if (!ok) return self->tls.Close();
+      if (close) return self->tls.Finish(droppedAfterRefusal, [self](bool) { self->tls.Close(); });
+      self->NextRequest();
+    });
+  }
+
+  ScoreServer::Impl& server;
+  const ConnectionDeadlines::Id id;
+  const std::string address, key;
+  TlsSocket tls;
+  std::string input;  // received, not yet parsed: at most a head, a body, and what came after
+  std::optional<RequestParser> parser;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The server
+
+namespace {
+
+void RequireTls(bool ok, const std::string& what) {
+  if (ok) return;
+  const unsigned long error = ERR_get_error();
+  ERR_clear_error();
+  throw std::runtime_error(what + (error ? std::string(": ") + ERR_reason_error_string(error) : std::string()));
+}
+
+// TLS 1.2 and 1.3 only; for 1.2 the suites with ephemeral keys and AEAD ciphers only (no CBC,
+// no SHA-1 MACs); 1.3's suites are all of that kind.
+platform::Owned<SSL_CTX, SSL_CTX_free> ServingContext(const std::filesystem::path& certFile, const std::filesystem::path& keyFile) {
+  platform::Owned<SSL_CTX, SSL_CTX_free> context(SSL_CTX_new(TLS_server_method()));
+  const std::string files = "cannot serve HTTPS with " + certFile.string() + " and " + keyFile.string();
+  RequireTls(context != nullptr, files);
+  SSL_CTX* c = context.get();
+  RequireTls(SSL_CTX_set_min_proto_version(c, TLS1_2_VERSION) == 1 && SSL_CTX_set_max_proto_version(c, TLS1_3_VERSION) == 1, files);
+  RequireTls(SSL_CTX_set_cipher_list(c, "ECDHE+AESGCM:ECDHE+CHACHA20") == 1, files);
+  SSL_CTX_set_options(c, SSL_OP_CIPHER_SERVER_PREFERENCE | SSL_OP_NO_RENEGOTIATION | SSL_OP_NO_COMPRESSION);
+  // An idle connection gives its record buffers back; no session is kept on the server's side
+  // (a client resumes with the ticket it was given, which the server need not remember).
+  SSL_CTX_set_mode(c, SSL_MODE_RELEASE_BUFFERS);
+  SSL_CTX_set_session_cache_mode(c, SSL_SESS_CACHE_OFF);
+  RequireTls(SSL_CTX_use_certificate_chain_file(c, certFile.c_str()) == 1, files);
+  RequireTls(SSL_CTX_use_PrivateKey_file(c, keyFile.c_str(), SSL_FILETYPE_PEM) == 1, files);
+  RequireTls(SSL_CTX_check_private_key(c) == 1, files);
+  return context;
 }
 
 }  // namespace
 
-ScoreServer::ScoreServer(ScoreService& service, const Clock& clock, const std::filesystem::path& certFile,
-                         const std::filesystem::path& keyFile, Log log, ServerLimits limits)
+ScoreServer::Impl::Impl(ScoreService& service, const Clock& clock, Log log, ServerLimits limits)
     : service(service),
       clock(clock),
       log(std::move(log)),
       limits(limits),
       limiter(limits.requestsPerSecond, limits.requestBurst),
-      deadlines(std::chrono::seconds(limits.quietSeconds)),
-      http(std::make_unique<httplib::SSLServer>(certFile.c_str(), keyFile.c_str())) {
-  if (!http->is_valid()) throw std::runtime_error("cannot serve HTTPS with " + certFile.string() + " and " + keyFile.string());
-  Route();
+      deadlines(limits.quietSeconds),
+      acceptor(loop),
+      acceptRetry(loop),
+      cutter(loop),
+      running(loop.get_executor()),
+      store(static_cast<std::size_t>(std::max(1, limits.storeThreads))) {}
+
+void ScoreServer::Impl::Accept() {
+  acceptor.async_accept(asio::make_strand(loop), [this](const boost::system::error_code& failed, tcp::socket socket) {
+    if (!acceptor.is_open()) return;
+    if (failed) {
+      // Out of open files and the like: again in a moment, without spinning.
+      acceptRetry.expires_after(std::chrono::milliseconds(50));
+      acceptRetry.async_wait([this](const boost::system::error_code& stopped) {
+        if (!stopped) Accept();
+      });
+      return;
+    }
+    Admit(std::move(socket));
+    Accept();
+  });
 }
 
-ScoreServer::~ScoreServer() = default;
-
-void ScoreServer::Refused(const std::string& address, const std::string& endpoint, const std::string& reason) const {
-  log("refused " + address + " " + endpoint + " " + reason);
+void ScoreServer::Impl::Admit(tcp::socket socket) {
+  boost::system::error_code failed;
+  asio::ip::address peer = socket.remote_endpoint(failed).address();
+  if (failed) return;
+  if (peer.is_v6() && peer.to_v6().is_v4_mapped()) peer = asio::ip::make_address_v4(asio::ip::v4_mapped, peer.to_v6());
+  const std::string address = peer.to_string(), key = CountingKey(address);
+  ConnectionDeadlines::Id id = 0;
+  {
+    std::lock_guard lock(mutex);
+    std::size_t& held = perAddress[key];
+    if (held < limits.connectionsPerAddress) {
+      ++held;
+      id = nextId++;
+    }
+  }
+  if (id == 0) {
+    Refused(address, "-", "too_many_connections");
+    return;  // the socket closes as it goes
+  }
+  socket.set_option(tcp::no_delay(true), failed);  // a reply leaves at once, not after the client's delayed ACK
+  std::shared_ptr<ServedConnection> connection;
+  try {
+    connection = std::make_shared<ServedConnection>(*this, id, address, key, std::move(socket));
+  } catch (const std::exception& e) {
+    log("error " + address + " - " + e.what());
+    Forget(id, key);
+    return;
+  }
+  {
+    std::lock_guard lock(mutex);
+    open[id] = connection;
+  }
+  asio::post(connection->Executor(), [connection] { connection->Start(); });
 }
 
-void ScoreServer::Route() {
-  const int workers = limits.workers;
-  http->new_task_queue = [workers] { return new httplib::ThreadPool(static_cast<std::size_t>(workers)); };
-  // A reply leaves at once instead of waiting for the client's delayed ACK (40 ms a request).
-  http->set_tcp_nodelay(true);
-  http->set_payload_max_length(limits.bodyBytes);
-  http->set_read_timeout(limits.quietSeconds, 0);
-  http->set_write_timeout(limits.quietSeconds, 0);
-  http->set_keep_alive_timeout(limits.quietSeconds);
-  deadlines.Watch(http->ssl_context());
-  http->set_post_routing_handler(
-      [this](const httplib::Request& req, httplib::Response&) { deadlines.Replied(req.remote_addr, req.remote_port); });
+void ScoreServer::Impl::Forget(ConnectionDeadlines::Id id, const std::string& key) {
+  deadlines.Closed(id);
+  std::lock_guard lock(mutex);
+  open.erase(id);
+  if (const auto held = perAddress.find(key); held != perAddress.end() && --held->second == 0) perAddress.erase(held);
+}
 
-  // Before the body is read: a flood, a body without a length (chunked: the app always sends
-  // one, and only a length can be held to the limit before the body comes), a length that is
-  // no number or over the limit. httplib would read such a body to skip it.
-  http->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-    const char* refusal = nullptr;
-    int status = 0;
-    const std::string length = req.get_header_value("Content-Length");
-    const bool lengthOk = length.find_first_not_of("0123456789") == std::string::npos;
-    std::size_t bytes = 0;
-    if (lengthOk && std::from_chars(length.data(), length.data() + length.size(), bytes).ec == std::errc::result_out_of_range)
-      bytes = SIZE_MAX;
-    if (!limiter.Allow(req.remote_addr, clock.Now())) {
-      refusal = "too_many_requests";
-      status = 429;
-    } else if (req.has_header("Transfer-Encoding")) {
-      refusal = "length_required";
-      status = 411;
-    } else if (!lengthOk) {
-      refusal = "bad_request";
-      status = 400;
-    } else if (bytes > limits.bodyBytes) {
-      refusal = "too_large";
-      status = 413;
-    } else {
-      return httplib::Server::HandlerResponse::Unhandled;
+void ScoreServer::Impl::CutLateOnes() {
+  for (const ConnectionDeadlines::Id id : deadlines.Late(clock.Now())) {
+    std::shared_ptr<ServedConnection> late;
+    {
+      std::lock_guard lock(mutex);
+      if (const auto found = open.find(id); found != open.end()) late = found->second.lock();
     }
-    Refused(req.remote_addr, Endpoint(req.path), refusal);
-    Send(res, status, {{"msg", refusal}});
-    res.set_header("Connection", "close");
-    return httplib::Server::HandlerResponse::Handled;
+    if (late) asio::post(late->Executor(), [late] { late->Cut(); });
+  }
+  // A tenth of a second is as late as a cut comes: the clock is the service's, which tests step.
+  cutter.expires_after(std::chrono::milliseconds(100));
+  cutter.async_wait([this](const boost::system::error_code& stopped) {
+    if (!stopped) CutLateOnes();
   });
+}
 
-  // Every refusal httplib makes itself (unknown path, method, oversized or garbled request)
-  // gets the same JSON shape as the service's own; the service's replies pass as they are.
-  http->set_error_handler(httplib::Server::HandlerWithResponse([this](const httplib::Request& req, httplib::Response& res) {
-    if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-    const std::string msg = StatusMessage(res.status);
-    Refused(req.remote_addr.empty() ? "-" : req.remote_addr, Endpoint(req.path), msg);
-    Send(res, res.status, {{"msg", msg}});
-    res.set_header("Connection", "close");  // what comes next on this connection cannot be trusted
-    return httplib::Server::HandlerResponse::Handled;
-  }));
+ScoreServer::ScoreServer(ScoreService& service, const Clock& clock, const std::filesystem::path& certFile,
+                         const std::filesystem::path& keyFile, Log log, ServerLimits limits)
+    : impl(std::make_unique<Impl>(service, clock, std::move(log), limits)) {
+  impl->tls = ServingContext(certFile, keyFile);
+}
 
-  http->set_exception_handler([this](const httplib::Request& req, httplib::Response& res, std::exception_ptr error) {
-    std::string why = "unknown";
-    try {
-      std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-      why = e.what();
-    } catch (...) {
-    }
-    log("error " + req.remote_addr + " " + Endpoint(req.path) + " " + why);
-    Send(res, 500, {{"msg", "error"}});
-  });
-
-  using Call = Reply (ScoreService::*)(std::string_view);
-  const auto handle = [this](Call call, bool fromBody) {
-    return [this, call, fromBody](const httplib::Request& req, httplib::Response& res) {
-      deadlines.Serving(req.remote_addr, req.remote_port);
-      const Reply reply = (service.*call)(fromBody ? std::string_view(req.body) : Query(req));
-      if (!reply.refusal.empty()) Refused(req.remote_addr, Endpoint(req.path), reply.refusal);
-      Send(res, reply.status, reply.body);
-    };
-  };
-  http->Post(R"(/zuchwal/API_TEST/saveUser\.php)", handle(&ScoreService::SaveUser, true));
-  http->Post(R"(/zuchwal/API_TEST/saveScore\.php)", handle(&ScoreService::SaveScore, true));
-  http->Get(R"(/zuchwal/API_TEST/top\.php)", handle(&ScoreService::Top, false));
-  http->Get(R"(/zuchwal/API_TEST/ranking\.php)", handle(&ScoreService::Ranking, false));
+ScoreServer::~ScoreServer() {
+  Stop();
+  impl->store.join();
 }
 
 int ScoreServer::Bind(const std::string& host, int port) {
-  if (port == 0) {
-    const int bound = http->bind_to_any_port(host);
-    if (bound <= 0) throw std::runtime_error("cannot listen on " + host);
-    return bound;
+  const std::string where = "cannot listen on " + host + ":" + std::to_string(port);
+  boost::system::error_code failed;
+  tcp::resolver resolver(impl->loop);
+  const auto found = resolver.resolve(host, std::to_string(port), tcp::resolver::numeric_service, failed);
+  if (failed || found.empty()) throw std::runtime_error(where + ": " + (failed ? failed.message() : "no such address"));
+  const tcp::endpoint endpoint = *found.begin();
+  tcp::acceptor& acceptor = impl->acceptor;
+  acceptor.open(endpoint.protocol(), failed);
+  // A port left in TIME_WAIT by a previous run may be taken again; one that another socket
+  // listens on may not (never SO_REUSEPORT, which would share it).
+  if (!failed) acceptor.set_option(tcp::acceptor::reuse_address(true), failed);
+  if (!failed) acceptor.bind(endpoint, failed);
+  // The kernel holds the queue to its own most (net.core.somaxconn).
+  if (!failed) acceptor.listen(65535, failed);
+  if (failed) {
+    acceptor.close();
+    throw std::runtime_error(where + ": " + failed.message());
   }
-  if (!http->bind_to_port(host, port)) throw std::runtime_error("cannot listen on " + host + ":" + std::to_string(port));
-  return port;
+  return acceptor.local_endpoint().port();
 }
 
-void ScoreServer::Run() { http->listen_after_bind(); }
+void ScoreServer::Run() {
+  asio::post(impl->loop, [this] {
+    impl->Accept();
+    impl->CutLateOnes();
+  });
+  std::vector<std::thread> others;
+  for (int i = 1; i < impl->limits.loopThreads; ++i) others.emplace_back([this] { impl->loop.run(); });
+  impl->loop.run();
+  for (std::thread& thread : others) thread.join();
+}
 
-void ScoreServer::Stop() { http->stop(); }
+void ScoreServer::Stop() {
+  impl->running.reset();
+  impl->loop.stop();
+}
+
+void RaiseOpenFileLimit() {
+  rlimit files{};
+  if (getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == files.rlim_max) return;
+  files.rlim_cur = files.rlim_max;
+  setrlimit(RLIMIT_NOFILE, &files);
+}
 
 }  // namespace server

@@ -13,6 +13,23 @@ Reply Message(const std::string& msg, const std::string& refusal = {}) {
   return Reply{200, {{"msg", msg}}, refusal};
 }
 
+Reply TooManyProfiles() { return Reply{429, {{"msg", "too_many_profiles"}}, "too_many_profiles"}; }
+
+// The reply of a request whose store failed: the service never throws to its caller.
+template <typename Handle>
+Reply Answered(Handle handle) {
+  try {
+    return handle();
+  } catch (const StoreUnavailable&) {
+    return Reply{503, {{"msg", "unavailable"}}, "unavailable"};
+  } catch (const StoreError&) {
+    // The error's text stays out of the log line: a database's message may quote stored values.
+    return Reply{500, {{"msg", "error"}}, "store_error"};
+  } catch (...) {
+    return Reply{500, {{"msg", "error"}}, "error"};
+  }
+}
+
 Reply BadRequest(const std::string& field) {
   return Reply{400, {{"msg", "bad_request"}, {"field", field}}, "bad_request " + field};
 }
@@ -27,17 +44,33 @@ std::variant<std::vector<FormField>, Reply> Decode(std::string_view body) {
 }  // namespace
 
 ScoreService::ScoreService(Store& store, const Clock& clock, ServiceSettings settings)
-    : store(store), clock(clock), settings(std::move(settings)), calendar(this->settings.timeZone) {}
+    : store(store),
+      clock(clock),
+      settings(std::move(settings)),
+      calendar(this->settings.timeZone),
+      newProfiles(this->settings.newProfilesPerHour, 60 * 60) {}
 
 std::int64_t ScoreService::Now() const { return static_cast<std::int64_t>(std::floor(clock.Now())); }
 
-Reply ScoreService::SaveUser(std::string_view formBody) {
+Reply ScoreService::SaveUser(std::string_view formBody, std::string_view clientAddress) {
+  return Answered([&] { return Register(formBody, clientAddress); });
+}
+
+Reply ScoreService::SaveScore(std::string_view formBody, std::string_view clientAddress) {
+  return Answered([&] { return Submit(formBody, clientAddress); });
+}
+
+Reply ScoreService::Register(std::string_view formBody, std::string_view clientAddress) {
   auto form = Decode(formBody);
   if (auto* refused = std::get_if<Reply>(&form)) return *refused;
   auto read = ReadRegistration(std::get<std::vector<FormField>>(form));
   if (auto* bad = std::get_if<BadField>(&read)) return BadRequest(bad->field);
+  RegistrationQuota::Place place = newProfiles.Take(clientAddress, clock.Now());
+  if (!place) return TooManyProfiles();
   switch (store.Register(std::get<Profile>(read))) {
     case RegisterOutcome::Registered:
+      place.Keep();
+      return Message("ok");
     case RegisterOutcome::AlreadyRegistered:
       return Message("ok");
     case RegisterOutcome::NameTaken:
@@ -49,7 +82,7 @@ Reply ScoreService::SaveUser(std::string_view formBody) {
   return Message("error", "error");
 }
 
-Reply ScoreService::SaveScore(std::string_view formBody) {
+Reply ScoreService::Submit(std::string_view formBody, std::string_view clientAddress) {
   auto form = Decode(formBody);
   if (auto* refused = std::get_if<Reply>(&form)) return *refused;
   auto read = ReadScoreForm(std::get<std::vector<FormField>>(form));
@@ -58,19 +91,30 @@ Reply ScoreService::SaveScore(std::string_view formBody) {
   const std::int64_t now = Now();
   if (const auto reason = JudgeSubmission(score, now, settings.signatureMultiplier)) return Message(*reason, *reason);
 
-  // A known profile's login name is its own; a submission under another name is not its.
-  const auto known = store.FindProfile(score.profile.id);
-  if (known && known->usernameKey != score.profile.usernameKey) return Message("profile_mismatch", "profile_mismatch");
-
+  // A submission from a profile the store does not know registers it: a new profile of the
+  // address. (A profile known once stays known; one registered by another request meanwhile
+  // keeps the place taken for it, which errs on the side of the limit.)
+  RegistrationQuota::Place place;
+  if (!store.FindProfile(score.profile.id)) {
+    place = newProfiles.Take(clientAddress, clock.Now());
+    if (!place) return TooManyProfiles();
+  }
+  // The game counts in the periods that hold its end: won yesterday and sent today, yesterday's.
   const Submission submission{score.profile.id, score.signedValues.score, score.signedValues.start, score.signedValues.end,
-                              score.hash, now, calendar.PeriodsOf(now)};
+                              score.hash, now, calendar.PeriodsOf(score.signedValues.end)};
   switch (store.Record(submission, score.profile)) {
     case RecordOutcome::Recorded:
+      place.Keep();
       return Message("ok");
     case RecordOutcome::Replay:
       return Message("replay", "replay");
+    case RecordOutcome::Overlap:
+      return Message("overlap", "overlap");
     case RecordOutcome::NameTaken:
       return Message("user_exists", "user_exists");
+    case RecordOutcome::ProfileMismatch:
+      // A known profile's login name is its own; a submission under another name is not its.
+      return Message("profile_mismatch", "profile_mismatch");
   }
   return Message("error", "error");
 }
@@ -93,13 +137,15 @@ Reply ScoreService::Ranking(std::string_view query) {
 }
 
 Reply ScoreService::Scores(const std::string& period, int limit) const {
-  const auto entries = store.Ranking(period, limit);
-  if (entries.empty()) return Reply{200, {{"msg", "error_no_score"}, {"scores", platform::Json::array()}}, {}};
-  platform::Json scores = platform::Json::array();
-  int rank = 0;
-  for (const RankingEntry& e : entries)
-    scores.push_back({{"username", e.username}, {"score", e.score}, {"gender", e.gender}, {"avatar", e.avatar}, {"rank", ++rank}});
-  return Reply{200, {{"msg", "ok"}, {"scores", std::move(scores)}}, {}};
+  return Answered([&] {
+    const auto entries = store.Ranking(period, limit);
+    if (entries.empty()) return Reply{200, {{"msg", "error_no_score"}, {"scores", platform::Json::array()}}, {}};
+    platform::Json scores = platform::Json::array();
+    int rank = 0;
+    for (const RankingEntry& e : entries)
+      scores.push_back({{"username", e.username}, {"score", e.score}, {"gender", e.gender}, {"avatar", e.avatar}, {"rank", ++rank}});
+    return Reply{200, {{"msg", "ok"}, {"scores", std::move(scores)}}, {}};
+  });
 }
 
 }  // namespace server

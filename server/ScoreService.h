@@ -2,6 +2,9 @@
 // The four requests of the app, from the decoded request to the reply: the rules decide, the
 // store keeps, the reply says. No HTTP here (ScoreServer carries it), so every decision can be
 // tested as a call with a clock.
+//
+// Safe to call from several threads at once. Never throws: a store that does not answer in
+// time is HTTP 503 {"msg": "unavailable"}, any other failure of it HTTP 500 {"msg": "error"}.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -10,6 +13,7 @@
 #include "platform/ScoreSignature.h"
 #include "server/Clock.h"
 #include "server/Periods.h"
+#include "server/RegistrationQuota.h"
 #include "server/Store.h"
 
 namespace server {
@@ -18,6 +22,7 @@ struct ServiceSettings {
   std::int32_t signatureMultiplier = platform::builtInSignatureMultiplier;
   std::string timeZone = "Europe/Warsaw";
   int rankingSize = 100;
+  int newProfilesPerHour = 30;  // from one client address, by saveUser and by first submissions
 };
 
 struct Reply {
@@ -33,19 +38,24 @@ class ScoreService {
   // Throws std::invalid_argument for an unknown time zone.
   ScoreService(Store& store, const Clock& clock, ServiceSettings settings);
 
-  Reply SaveUser(std::string_view formBody);
-  Reply SaveScore(std::string_view formBody);
+  // `clientAddress` is what new profiles are counted by: the client's address as the network
+  // layer gives it (an IPv6 address already cut to its /64).
+  Reply SaveUser(std::string_view formBody, std::string_view clientAddress);
+  Reply SaveScore(std::string_view formBody, std::string_view clientAddress);
   Reply Top(std::string_view query);
   Reply Ranking(std::string_view query);
 
  private:
   Reply Scores(const std::string& period, int limit) const;
   std::int64_t Now() const;
+  Reply Register(std::string_view formBody, std::string_view clientAddress);
+  Reply Submit(std::string_view formBody, std::string_view clientAddress);
 
   Store& store;
   const Clock& clock;
   ServiceSettings settings;
   PeriodCalendar calendar;
+  RegistrationQuota newProfiles;
 };
 
 }  // namespace server

@@ -1,24 +1,25 @@
 #pragma once
 // The score service's default store: one SQLite file in WAL mode, written by one transaction per
 // operation with bound values only. Connections come from a small pool, one per thread at work,
-// so that rankings read side by side while writers take turns (busy time-out, never an error).
-// Submissions that arrive together share one commit, and so one sync of the disk (Record).
+// so that rankings read side by side while writers take turns, each for no longer than the
+// operation's deadline. Submissions that arrive together share one commit, and so one sync of
+// the disk (Record).
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
-#include <memory>
 #include <mutex>
 #include <vector>
 
+#include "server/SqliteStoreConnection.h"
 #include "server/Store.h"
 
 namespace server {
 
-class SqliteConnection;
-
 class SqliteStore final : public Store {
  public:
-  // Opens (making when missing) the file and its schema. Throws StoreError when it cannot.
-  explicit SqliteStore(std::filesystem::path file);
+  // Opens (making when missing) the file and its schema, and makes the name keys again when
+  // they were made under another scheme. Throws StoreError when it cannot.
+  explicit SqliteStore(std::filesystem::path file, std::chrono::milliseconds deadline = storeDeadline);
   ~SqliteStore() override;
 
   RegisterOutcome Register(const Profile& profile) override;
@@ -27,19 +28,19 @@ class SqliteStore final : public Store {
   std::vector<RankingEntry> Ranking(const std::string& period, int limit) override;
 
  private:
-  // A connection of the pool for the length of one operation.
-  class Lease;
   // A submission waiting for its commit.
   struct PendingRecord;
   void RecordTogether(const std::vector<PendingRecord*>& batch);
+  Deadline NewDeadline() const { return std::chrono::steady_clock::now() + deadline; }
+  // This process's write lock, had by the deadline or StoreUnavailable.
+  std::unique_lock<std::timed_mutex> Writing(Deadline until);
 
-  std::filesystem::path file;
-  std::mutex poolMutex;
+  std::chrono::milliseconds deadline;
+  SqlitePool pool;
   // This process's writers queue here, not in SQLite's busy handler, which sleeps in steps of
-  // milliseconds: each waits just as long as the write before it. The busy time-out still
+  // a millisecond: each waits just as long as the write before it. The busy handler still
   // covers the writers of other processes.
-  std::mutex writeMutex;
-  std::vector<std::unique_ptr<SqliteConnection>> idle;
+  std::timed_mutex writeMutex;
   std::mutex queueMutex;
   std::condition_variable committed;
   std::vector<PendingRecord*> queue;  // submissions for the next commit

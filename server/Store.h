@@ -4,8 +4,11 @@
 // here, PostgreSQL for a deployment of several service processes), which pass the same cases
 // (tests/server/StoreCases.h). The rules decide; a store only keeps, atomically.
 //
-// Every operation is one transaction, safe to call from several threads and processes at once.
-// A store that cannot do its work (disk full, connection lost) throws StoreError.
+// Every operation is one transaction, safe to call from several threads and processes at once,
+// and has a deadline (storeDeadline): a store that cannot answer by then, or whose database went
+// away, throws StoreUnavailable; one that cannot do its work otherwise (disk full, a broken
+// file) throws StoreError. Either way the next operation tries afresh.
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -18,16 +21,34 @@ struct StoreError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The database did not answer within the deadline, or it went away: a wait, not a fault.
+struct StoreUnavailable : StoreError {
+  using StoreError::StoreError;
+};
+
+// How long an operation may take, waiting for a connection and for the database included.
+inline constexpr std::chrono::milliseconds storeDeadline{5000};
+
 struct Profile {
   std::string id;           // the app's profile identifier, 1 to 20 digits, kept as text
   std::string username;     // the login name as registered, blanks at both ends trimmed
-  std::string usernameKey;  // the login name folded for caseless comparison: unique
+  std::string usernameKey;  // the login name's key (NameKey): unique
   std::string name;         // the display name; empty until a submission brings it
   std::string gender;       // "k" or "m"
   std::string avatar;       // "1" to "5"
 
   bool operator==(const Profile&) const = default;
 };
+
+// The key a profile is given when, as keys are made again, its name comes to share its key with
+// an older profile's: the key, a control character no name's key holds, and its identifier.
+inline std::string CollidingKey(const std::string& key, const std::string& id) { return key + '\x1F' + id; }
+
+// Whether a stored profile holds the name of this key, under the key itself or as its own
+// colliding key.
+inline bool HoldsName(const Profile& stored, const std::string& key) {
+  return stored.usernameKey == key || stored.usernameKey == CollidingKey(key, stored.id);
+}
 
 enum class RegisterOutcome {
   Registered,         // a new profile
@@ -44,15 +65,17 @@ struct Submission {
   std::int64_t end = 0;         // `e` of the form
   std::string signature;        // `hash` of the form
   std::int64_t acceptedAt = 0;  // the service's clock, Unix seconds
-  // The keys of the periods the score counts in (the day, the week, the month it was accepted
-  // in); a store treats them as opaque texts.
+  // The keys of the periods the score counts in (the day, the week, the month that hold its
+  // end); a store treats them as opaque texts.
   std::vector<std::string> periods;
 };
 
 enum class RecordOutcome {
   Recorded,
-  Replay,     // the same signature, or the same profile and start, was recorded before
-  NameTaken,  // the profile was unknown and its login name is held by another
+  Replay,           // the same signature, or the same profile and start, was recorded before
+  Overlap,          // the profile has a recorded game whose time from start to end overlaps this one's
+  NameTaken,        // the profile was unknown and its login name is held by another
+  ProfileMismatch,  // the profile is known under another login name
 };
 
 struct RankingEntry {
@@ -73,7 +96,9 @@ class Store {
 
   // Keeps the submission and adds its score to the player's total of each of its periods, all
   // in one transaction. A profile the store does not know is registered from `profile` in the
-  // same transaction; a known one keeps what it holds. On Replay or NameTaken nothing is written.
+  // same transaction; a known one keeps what it holds, and must hold the form's login name.
+  // Every check is made inside the transaction, so that writers at the same moment cannot pass
+  // it together. Unless Recorded, nothing is written.
   virtual RecordOutcome Record(const Submission& submission, const Profile& profile) = 0;
 
   // One entry per player with a total in the period, best first, ties by who reached the

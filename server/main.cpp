@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
   sigaddset(&stopping, SIGINT);
   pthread_sigmask(SIG_BLOCK, &stopping, nullptr);
   signal(SIGPIPE, SIG_IGN);
+  server::RaiseOpenFileLimit();
 
   try {
     std::filesystem::create_directories(options.data);
@@ -45,10 +46,16 @@ int main(int argc, char** argv) {
     const server::RunningClock clock(options.clock);
     server::ScoreService service(*store, clock, options.service);
     std::mutex logMutex;
-    server::ScoreServer http(service, clock, certFile, keyFile, [&logMutex](const std::string& line) {
-      std::lock_guard lock(logMutex);
-      std::cout << line << std::endl;
-    });
+    server::ServerLimits limits;
+    // PostgreSQL is shared by several processes; a SQLite file is this one's.
+    limits.readRepliesKept = options.store.starts_with("sqlite:");
+    server::ScoreServer http(
+        service, clock, certFile, keyFile,
+        [&logMutex](const std::string& line) {
+          std::lock_guard lock(logMutex);
+          std::cout << line << std::endl;
+        },
+        limits);
     const int port = http.Bind(options.host, options.port);
     std::cout << "listening on https://" << options.host << ":" << port << std::endl;
 

@@ -35,10 +35,10 @@ class RankAgainstService : public side_screens::SideScreenTest {
     return {.connectTimeoutSeconds = 10, .totalTimeoutSeconds = 30, .caFile = scoreService.CaFile().string()};
   }
 
-  // A won game of the player, submitted and signed as the game does it; `start` tells games
-  // of one player apart.
+  // A won game of the player, ten minutes from `start`, submitted and signed as the game does
+  // it; the starts of one player's games lie apart, since a player plays one game at a time.
   void Submit(const Player& p, std::int32_t score, std::int64_t start) {
-    const std::int64_t end = kNow - 10;
+    const std::int64_t end = start + 600;
     const platform::SignedScore signedValues{p.gender, p.avatar, p.name, p.username, score, p.id, start, end};
     const platform::FormFields form = {
         {"lang", "pl"}, {"gender", p.gender}, {"avatar", p.avatar}, {"name", p.name}, {"username", p.username},

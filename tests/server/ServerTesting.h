@@ -1,30 +1,22 @@
 #pragma once
-// What the score service's tests share:
+// What the score service's tests share, none of it HTTP (InProcessServer.h has the HTTPS parts):
+// the service's clock, forms and paths, and what a service test holds (a temp folder, SQLite).
 //
 //   SteppedClock     the service's clock, set by the test
 //   forms            a saveUser form and a signed saveScore form from a few values, encoded as
 //                    the form type prescribes
-//   Client           an HTTPS client that checks the service's certificate and host name
-//   InProcessServer  the whole service on loopback in this process (real TLS, a real SQLite
-//                    file), on a clock the test sets, with the lines it logged
-#include <httplib.h>
-
+//   paths            the four requests' targets
+#include <cctype>
 #include <cstdint>
-#include <filesystem>
-#include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "TempFolder.h"
-#include "server/Form.h"
 #include "platform/ScoreSignature.h"
-#include "server/Certificate.h"
 #include "server/Clock.h"
-#include "server/ScoreServer.h"
-#include "server/ScoreService.h"
+#include "server/Form.h"
 #include "server/SqliteStore.h"
 
 namespace server_testing {
@@ -129,74 +121,9 @@ inline Fields SignedScoreForm(const Game& g) {
           {"s", std::to_string(g.start)}, {"e", std::to_string(g.end)}};
 }
 
-inline std::unique_ptr<httplib::SSLClient> Client(int port, const std::filesystem::path& caFile,
-                                                  const std::string& host = "127.0.0.1") {
-  auto client = std::make_unique<httplib::SSLClient>(host, port);
-  client->set_ca_cert_path(caFile.c_str());
-  client->enable_server_certificate_verification(true);
-  client->set_connection_timeout(5, 0);
-  client->set_read_timeout(10, 0);
-  return client;
-}
-
-// Status and body; status 0 when no reply came.
-using Answer = std::pair<int, std::string>;
-
-inline Answer Of(const httplib::Result& result) {
-  return result ? Answer{result->status, result->body} : Answer{0, httplib::to_string(result.error())};
-}
-inline Answer Get(httplib::SSLClient& client, const std::string& target) { return Of(client.Get(target.c_str())); }
-inline Answer PostBody(httplib::SSLClient& client, const std::string& path, const std::string& body) {
-  return Of(client.Post(path.c_str(), body, "application/x-www-form-urlencoded"));
-}
-inline Answer PostForm(httplib::SSLClient& client, const std::string& path, const Fields& fields) {
-  return PostBody(client, path, Encode(fields));
-}
-
 inline const std::string saveUser = "/zuchwal/API_TEST/saveUser.php";
 inline const std::string saveScore = "/zuchwal/API_TEST/saveScore.php";
 inline const std::string top = "/zuchwal/API_TEST/top.php?system=a";
 inline std::string Ranking(const std::string& tag) { return "/zuchwal/API_TEST/ranking.php?system=a&time=" + tag; }
-
-class InProcessServer {
- public:
-  explicit InProcessServer(double now, server::ServiceSettings settings = {}, server::ServerLimits limits = {})
-      : clock(now), store(folder.Path() / "scores.sqlite3"), service(store, clock, std::move(settings)) {
-    server::EnsureSelfSignedCertificate(CaFile(), folder.Path() / "tls-key.pem");
-    http = std::make_unique<server::ScoreServer>(
-        service, clock, CaFile(), folder.Path() / "tls-key.pem",
-        [this](const std::string& line) {
-          std::lock_guard lock(mutex);
-          lines.push_back(line);
-        },
-        limits);
-    port = http->Bind("127.0.0.1", 0);
-    thread = std::thread([this] { http->Run(); });
-  }
-  ~InProcessServer() {
-    http->Stop();
-    thread.join();
-  }
-
-  std::filesystem::path CaFile() const { return folder.Path() / "tls-cert.pem"; }
-  int Port() const { return port; }
-  std::unique_ptr<httplib::SSLClient> NewClient() const { return Client(port, CaFile()); }
-  std::vector<std::string> Lines() const {
-    std::lock_guard lock(mutex);
-    return lines;
-  }
-
-  TempFolder folder;
-  SteppedClock clock;
-  server::SqliteStore store;
-  server::ScoreService service;
-
- private:
-  std::unique_ptr<server::ScoreServer> http;
-  int port = 0;
-  std::thread thread;
-  mutable std::mutex mutex;
-  std::vector<std::string> lines;
-};
 
 }  // namespace server_testing

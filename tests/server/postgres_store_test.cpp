@@ -1,17 +1,21 @@
 // The store cases on the PostgreSQL store: one throwaway cluster for the test program, and a
 // database of its own for each test's folder (its URL kept in the folder, so that opening the
-// folder again reaches the same database). Then what only a database server can do to a store:
-// drop its connections, run short of them, or not be there.
+// folder again reaches the same database); it is stalled by stopping the cluster's processes.
+// Then what only a database server can do to a store: drop its connections, run short of them,
+// not be there, or stop answering the service.
 #include <pqxx/pqxx>
 
+#include <chrono>
 #include <fstream>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "PostgresCluster.h"
+#include "ServerTesting.h"
 #include "StoreCases.h"
 #include "server/PostgresStore.h"
+#include "server/ScoreService.h"
 
 namespace {
 
@@ -20,19 +24,31 @@ PostgresCluster& Cluster() {
   return cluster;
 }
 
-std::unique_ptr<server::Store> OpenPostgres(const std::filesystem::path& folder) {
+// The URL of the folder's database, made on first use.
+std::string UrlOf(const std::filesystem::path& folder) {
   static std::mutex mutex;
   const std::filesystem::path urlFile = folder / "postgresql-url";
   std::string url;
-  {
-    std::lock_guard lock(mutex);
-    if (!std::filesystem::exists(urlFile)) std::ofstream(urlFile) << Cluster().CreateDatabase();
-    std::ifstream(urlFile) >> url;
-  }
-  return std::make_unique<server::PostgresStore>(url);
+  std::lock_guard lock(mutex);
+  if (!std::filesystem::exists(urlFile)) std::ofstream(urlFile) << Cluster().CreateDatabase();
+  std::ifstream(urlFile) >> url;
+  return url;
 }
 
-INSTANTIATE_TEST_SUITE_P(Postgres, StoreCases, testing::Values(StoreKind{"Postgres", OpenPostgres}),
+std::unique_ptr<server::Store> OpenPostgres(const std::filesystem::path& folder, std::chrono::milliseconds deadline) {
+  return std::make_unique<server::PostgresStore>(UrlOf(folder), 16, deadline);
+}
+
+std::shared_ptr<void> StallPostgres(const std::filesystem::path&) { return Cluster().Freeze(); }
+
+void ExecutePostgres(const std::filesystem::path& folder, const std::string& sql) {
+  pqxx::connection connection(UrlOf(folder));
+  pqxx::work work(connection);
+  work.exec(sql);
+  work.commit();
+}
+
+INSTANTIATE_TEST_SUITE_P(Postgres, StoreCases, testing::Values(StoreKind{"Postgres", OpenPostgres, StallPostgres, ExecutePostgres}),
                          [](const auto& info) { return info.param.name; });
 
 const server::Profile ala{"1", "Ala", "ala", "", "k", "3"};
@@ -67,6 +83,35 @@ TEST(PostgresStore, ManyThreadsAtOnceShareAtMostItsConnections) {
       "SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid()");
   EXPECT_GE(held[0][0].as<int>(), 1);
   EXPECT_LE(held[0][0].as<int>(), most);
+}
+
+// The database's processes stopped: the service answers 503 by the deadline, however long the
+// database stays silent, and ok again once it goes on.
+TEST(PostgresStore, AFrozenDatabaseIsA503WithinTheDeadlineAndTheServiceRecovers) {
+  constexpr auto deadline = std::chrono::seconds(2);
+  server::PostgresStore store(Cluster().CreateDatabase(), 16, deadline);
+  server_testing::SteppedClock clock(1'798'113'600);
+  server::ScoreService service(store, clock, {});
+  const auto registration = [](const std::string& id) {
+    return server_testing::Encode(server_testing::RegistrationForm({.username = "Gracz" + id, .id = id}));
+  };
+  ASSERT_EQ(service.SaveUser(registration("1"), "198.51.100.7").status, 200);
+  {
+    const auto frozen = Cluster().Freeze();
+    for (const std::string id : {"2", "3"}) {  // on the pooled connection, then on a new one
+      const auto began = std::chrono::steady_clock::now();
+      const server::Reply reply = service.SaveUser(registration(id), "198.51.100.7");
+      EXPECT_EQ(reply.status, 503) << id;
+      EXPECT_EQ(reply.body, (platform::Json{{"msg", "unavailable"}})) << id;
+      EXPECT_LT(std::chrono::steady_clock::now() - began, deadline + std::chrono::seconds(1)) << id;
+    }
+  }
+  // Ok again, within a bounded number of tries: the server wakes up with the connections it had.
+  server::Reply reply{.status = 0};
+  for (int attempt = 0; attempt < 5 && reply.status != 200; ++attempt) reply = service.SaveUser(registration("4"), "198.51.100.7");
+  EXPECT_EQ(reply.status, 200);
+  EXPECT_EQ(reply.body, (platform::Json{{"msg", "ok"}}));
+  EXPECT_EQ(store.FindProfile("1")->username, "Gracz1");
 }
 
 TEST(PostgresStore, ADatabaseThatCannotBeReachedIsAClearError) {

@@ -1,25 +1,16 @@
 // The service over real HTTPS on loopback, in this process on a clock the test sets: the app's
 // own client end to end, the exact paths, the reply type, and what guards the process: bodies
 // too large, a flood from one address, garbage on the socket, clients that go quiet, and log
-// lines that never carry a form's values.
-//
-//   RawTls   a TLS connection that sends exactly the bytes given, for what no client would send
-//   tests
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <openssl/ssl.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
+// lines that never carry a form's values. (connections_test.cpp: what holds under attack.)
 #include <gtest/gtest.h>
 
 #include <chrono>
 
 #include "HttpTesting.h"
-#include "ServerTesting.h"
+#include "InProcessServer.h"
+#include "RawTls.h"
 #include "platform/Http.h"
+#include "server/Periods.h"
 
 namespace {
 
@@ -29,96 +20,9 @@ using server_testing::Get;
 using server_testing::InProcessServer;
 using server_testing::PostBody;
 using server_testing::PostForm;
+using server_testing::RawTls;
 
 constexpr std::int64_t now = 1'798'113'600;
-
-// ---------------------------------------------------------------------------------------------
-// RawTls
-
-class RawTls {
- public:
-  // With `handshake` false the connection stays plain TCP.
-  RawTls(int port, bool handshake = true) : context(SSL_CTX_new(TLS_client_method())) {
-    fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) throw std::runtime_error("cannot connect");
-    if (!handshake) return;
-    ssl = SSL_new(context);
-    SSL_set_fd(ssl, fd);
-    if (SSL_connect(ssl) != 1) throw std::runtime_error("no TLS handshake");
-  }
-  ~RawTls() {
-    if (ssl) SSL_free(ssl);
-    SSL_CTX_free(context);
-    close(fd);
-  }
-
-  // Sends a byte at a time, each after a quarter second in which the server did not close the
-  // connection; true when it closed it before all were sent.
-  bool CutOffWhileTrickling(const std::string& bytes) {
-    // Without blocking, so that the session tickets the server sends after the handshake are
-    // taken in passing instead of holding the reader until the server gives up.
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-    for (char byte : bytes) {
-      Send(std::string(1, byte));
-      pollfd waiting{fd, POLLIN, 0};
-      char buffer[256];
-      if (poll(&waiting, 1, 250) > 0 && SSL_read(ssl, buffer, sizeof buffer) <= 0 &&
-          SSL_get_error(ssl, -1) != SSL_ERROR_WANT_READ)
-        return true;
-    }
-    return false;
-  }
-
-  // True when the server has not closed the connection within the time (a bounded wait).
-  bool StaysOpen(std::chrono::milliseconds time) {
-    pollfd waiting{fd, POLLIN, 0};
-    if (poll(&waiting, 1, static_cast<int>(time.count())) == 0) return true;
-    char byte;
-    return recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0;  // something to read, not the end
-  }
-
-  void Send(const std::string& bytes) {
-    if (ssl) SSL_write(ssl, bytes.data(), static_cast<int>(bytes.size()));
-    else send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-  }
-
-  // What the server sends until it closes the connection, or, with `untilReply`, until one
-  // whole reply (head and Content-Length body) is there; nullopt when neither came within the
-  // limit (a bounded wait on a real socket).
-  std::optional<std::string> Read(std::chrono::seconds limit, bool untilReply = false) {
-    std::string received;
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    char buffer[4096];
-    while (!(untilReply && WholeReply(received))) {
-      if (!ssl || SSL_pending(ssl) == 0) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        pollfd waiting{fd, POLLIN, 0};
-        if (left.count() <= 0 || poll(&waiting, 1, static_cast<int>(left.count())) == 0) return std::nullopt;
-      }
-      const int n = ssl ? SSL_read(ssl, buffer, sizeof buffer) : static_cast<int>(recv(fd, buffer, sizeof buffer, 0));
-      if (n <= 0) return received;
-      received.append(buffer, static_cast<std::size_t>(n));
-    }
-    return received;
-  }
-
- private:
-  static bool WholeReply(const std::string& text) {
-    const std::size_t headEnd = text.find("\r\n\r\n");
-    if (headEnd == std::string::npos) return false;
-    const std::size_t length = text.find("Content-Length: ");
-    const std::size_t body = length < headEnd ? std::stoul(text.substr(length + 16)) : 0;
-    return text.size() >= headEnd + 4 + body;
-  }
-
-  SSL_CTX* context;
-  SSL* ssl = nullptr;
-  int fd = -1;
-};
 
 // ---------------------------------------------------------------------------------------------
 // tests
@@ -186,7 +90,7 @@ TEST(RoutesTest, ABodyOver8KiBOrWithoutALengthIsRefusedUnread) {
   RawTls chunked(server.Port());
   chunked.Send("POST /zuchwal/API_TEST/saveUser.php HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n" +
                std::string("2001\r\n") + std::string(0x2001, 'a') + "\r\n0\r\n\r\n");
-  const auto reply = chunked.Read(std::chrono::seconds(10), true);
+  const auto reply = chunked.Read(std::chrono::seconds(10), 1);
   ASSERT_TRUE(reply);
   EXPECT_TRUE(reply->starts_with("HTTP/1.1 411")) << *reply;  // no length, no reading
 }
@@ -211,7 +115,7 @@ TEST(RoutesTest, AFloodFromOneAddressIsCutToTheRate) {
 }
 
 TEST(RoutesTest, GarbageOnTheSocketIsRefusedAndServiceGoesOn) {
-  InProcessServer server(now, {}, {.quietSeconds = 1});
+  InProcessServer server(now);
   const std::string garbage[] = {
       std::string("\x00\x01\x02 garbage\r\n\r\n", 16),
       "GET /zuchwal/API_TEST/top.php?system=a HTTP/9.9\r\n\r\n",
@@ -223,7 +127,7 @@ TEST(RoutesTest, GarbageOnTheSocketIsRefusedAndServiceGoesOn) {
   for (const std::string& bytes : garbage) {
     RawTls connection(server.Port());
     connection.Send(bytes);
-    const auto reply = connection.Read(std::chrono::seconds(10), true);
+    const auto reply = connection.Read(std::chrono::seconds(10), 1);
     ASSERT_TRUE(reply) << bytes.substr(0, 40);
     EXPECT_TRUE(reply->starts_with("HTTP/1.1 4")) << bytes.substr(0, 40) << ": " << reply->substr(0, 60);
     EXPECT_NE(reply->find("Connection: close"), std::string::npos) << reply->substr(0, 200);
@@ -237,36 +141,64 @@ TEST(RoutesTest, GarbageOnTheSocketIsRefusedAndServiceGoesOn) {
   EXPECT_EQ(Get(*client, server_testing::top).first, 200);
 }
 
+// The service's clock is stepped; a cut comes within a tenth of a second of real time after.
 TEST(RoutesTest, AClientThatGoesQuietIsCutOff) {
-  InProcessServer server(now, {}, {.quietSeconds = 1});
+  InProcessServer server(now);
   RawTls halfRequest(server.Port());
   halfRequest.Send("POST /zuchwal/API_TEST/saveUser.php HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\nlang=pl");
   RawTls halfHead(server.Port());
   halfHead.Send("GET /zuchwal/API_TEST/top.php?sys");
   RawTls noHandshake(server.Port(), false);
+  // A byte every quarter second never leaves the connection quiet for long, yet it is cut
+  // once its request has taken the 5 s.
   RawTls trickle(server.Port());
-  // A byte every quarter second never leaves the connection quiet for a second, yet it is cut.
-  EXPECT_TRUE(trickle.CutOffWhileTrickling("GET /zuchwal/API_TEST/top.php?system=a HTTP/1.1\r\nHost: x\r\n\r\n"));
-
-  // Meanwhile the others are served.
+  const std::string form = server_testing::Encode(server_testing::RegistrationForm({.id = "1"}));
+  const std::string registration =
+      "POST /zuchwal/API_TEST/saveUser.php HTTP/1.1\r\nHost: x\r\nContent-Length: " + std::to_string(form.size()) + "\r\n\r\n" + form;
+  // Others are served meanwhile; and once one connected later is, the service has seen the
+  // quiet ones start (the one without a handshake gives no other sign of it).
   auto client = server.NewClient();
   EXPECT_EQ(Get(*client, server_testing::top).first, 200);
+  for (std::size_t byte = 0; byte < 20; ++byte) {
+    trickle.Send(registration.substr(byte, 1));
+    server.clock.Advance(0.25);
+  }
+  EXPECT_EQ(Get(*client, server_testing::top).first, 200);
 
-  for (RawTls* quiet : {&halfRequest, &halfHead, &noHandshake}) EXPECT_TRUE(quiet->Read(std::chrono::seconds(10)));
+  server.clock.Advance(0.25);
+  for (RawTls* quiet : {&halfRequest, &halfHead, &noHandshake, &trickle}) EXPECT_TRUE(quiet->Closed());
+  trickle.Send(registration.substr(20));  // too late
   EXPECT_EQ(server.store.FindProfile("1"), std::nullopt);
 }
 
 TEST(RoutesTest, AKeptAliveConnectionHasTheAllowanceAgainAfterEachReply) {
-  InProcessServer server(now, {}, {.quietSeconds = 1});
+  InProcessServer server(now);
   RawTls connection(server.Port());
-  for (int request = 0; request < 3; ++request) {  // 2.1 s in all, each request well in time
+  for (int request = 0; request < 3; ++request) {  // 12 s in all, each request 4 s after the last reply
+    server.clock.Advance(4);
     connection.Send("GET /zuchwal/API_TEST/top.php?system=a HTTP/1.1\r\nHost: x\r\n\r\n");
-    const auto reply = connection.Read(std::chrono::seconds(5), true);
+    const auto reply = connection.Read(std::chrono::seconds(10), 1);
     ASSERT_TRUE(reply) << request;
     EXPECT_TRUE(reply->starts_with("HTTP/1.1 200")) << request << ": " << reply->substr(0, 60);
-    EXPECT_TRUE(connection.StaysOpen(std::chrono::milliseconds(700))) << request;
   }
-  EXPECT_TRUE(connection.CutOffWhileTrickling("GET /zuchwal/API_TEST/top.php?system=a HTTP/1.1\r\nHost: x\r\n\r\n"));
+  server.clock.Advance(5);
+  EXPECT_TRUE(connection.Closed());
+}
+
+// With the replies of reads kept (as on SQLite), a reading request again within the second is
+// answered from memory, yet a score just accepted by this process always shows.
+TEST(RoutesTest, AKeptReadReplyNeverHidesAWriteOfThisProcess) {
+  InProcessServer server(now, {}, {.readRepliesKept = true});
+  auto client = server.NewClient();
+  EXPECT_EQ(Get(*client, server_testing::Ranking("d")).second, R"({"msg":"error_no_score","scores":[]})");
+  // A score put into the store behind the service's back is not seen within the second...
+  server.store.Record({"5", 700, now - 600, now, "behind", now, server::PeriodCalendar("Europe/Warsaw").PeriodsOf(now)},
+                      {"5", "Ola", "ola", "Ola", "k", "1"});
+  EXPECT_EQ(Get(*client, server_testing::Ranking("d")).second, R"({"msg":"error_no_score","scores":[]})");
+  // ...and one the service accepts is, with it.
+  ASSERT_EQ(PostForm(*client, server_testing::saveScore, server_testing::SignedScoreForm({.start = now - 600, .end = now})).second,
+            R"({"msg":"ok"})");
+  EXPECT_EQ(Json::parse(Get(*client, server_testing::Ranking("d")).second)["scores"].size(), 2u);
 }
 
 TEST(RoutesTest, RefusalsAreLoggedWithoutTheFormsValues) {

@@ -1,5 +1,7 @@
-// The rules as pure functions: names, the caseless key, every field of the two forms and the
-// two queries, and the judgement of a submission against the clock and the game's bounds.
+// The rules as pure functions: names and the characters they may hold, the key that is blind to
+// letter case and look-alike letters and the keys of stored names made again, every field of the
+// two forms and the two queries, and the judgement of a submission against the clock and the
+// game's bounds.
 #include "server/Rules.h"
 
 #include <gtest/gtest.h>
@@ -45,14 +47,93 @@ TEST(RulesTest, NamesAreTrimmedAndBounded) {
   for (const Case& c : cases) EXPECT_EQ(server::TidyName(c.raw), c.expected) << c.raw;
 }
 
-TEST(RulesTest, TheKeyIgnoresLetterCase) {
-  using server::NameKey;
-  EXPECT_EQ(NameKey("Łukasz"), NameKey("łukasz"));
-  EXPECT_EQ(NameKey("ŻÓŁĆ gęś"), NameKey("żółć GĘŚ"));
-  EXPECT_EQ(NameKey("Straße"), NameKey("STRASSE"));
-  EXPECT_EQ(NameKey("Zoe\u0301"), NameKey("ZO\u00C9"));  // one letter written two ways
-  EXPECT_NE(NameKey("Ala"), NameKey("Ola"));
-  EXPECT_NE(NameKey("Łukasz"), NameKey("Lukasz"));
+// What shows nothing, or turns the text around it, has no place in a name: with it one name
+// could pass for another, or for none.
+TEST(RulesTest, NamesHoldNoInvisibleOrTextTurningCharacters) {
+  const auto repeated = [](const std::string& piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += piece;
+    return text;
+  };
+  struct Case {
+    const char* what;
+    std::string raw;
+    std::optional<std::string> expected;
+  };
+  const Case cases[] = {
+      {"a zero-width space inside", "Ala\u200Bkot", std::nullopt},
+      {"a zero-width space at the end", "Ala\u200B", std::nullopt},
+      {"a zero-width joiner", "Al\u200Da", std::nullopt},
+      {"a soft hyphen", "Ala\u00ADkot", std::nullopt},
+      {"a word joiner", "Ala\u2060", std::nullopt},
+      {"a byte order mark", "\uFEFFAla", std::nullopt},
+      {"the braille blank", "Ala\u2800", std::nullopt},
+      {"three braille blanks", "\u2800\u2800\u2800", std::nullopt},
+      {"a Hangul filler", "Ala\u3164", std::nullopt},
+      {"the Hangul choseong filler", "\u115FAla", std::nullopt},
+      {"the halfwidth Hangul filler", "Ala\uFFA0", std::nullopt},
+      {"a variation selector", "Ala\uFE0F", std::nullopt},
+      {"a right-to-left override", "\u202Ealamakota", std::nullopt},
+      {"a left-to-right embedding", "Ala\u202Akot", std::nullopt},
+      {"a right-to-left isolate", "Ala\u2067kot\u2069", std::nullopt},
+      {"a right-to-left mark", "Ala\u200F", std::nullopt},
+      {"the Arabic letter mark", "Ala\u061C", std::nullopt},
+      {"a line separator", "Ala\u2028kot", std::nullopt},
+      {"a paragraph separator", "Ala\u2029kot", std::nullopt},
+      {"a private-use character", "Ala\uE000", std::nullopt},
+      {"an unassigned code point", "Ala\xCD\xB8", std::nullopt},  // U+0378
+      {"a tag character", "Ala\U000E0041", std::nullopt},
+      {"two letters and blanks between", "A \u3000 a", std::nullopt},
+      {"two letters and an accent", "Ae\u0301", std::nullopt},
+      {"o with an acute, composed", "J\u00F3zef", "J\u00F3zef"},
+      {"o with an acute, as o and the accent: kept as sent", "Jo\u0301zef", "Jo\u0301zef"},
+      {"32 letters with an accent each, counted composed", repeated("o\u0301", 32), repeated("o\u0301", 32)},
+      {"33 of them", repeated("o\u0301", 33), std::nullopt},
+      {"an ideographic space inside", "Ala\u3000Kot", "Ala\u3000Kot"},
+      {"Cyrillic letters", "\u041C\u0430\u0440\u0435\u043A", "\u041C\u0430\u0440\u0435\u043A"},
+      {"an emoji", "Ala \xF0\x9F\x98\x80", "Ala \xF0\x9F\x98\x80"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(server::TidyName(c.raw), c.expected) << c.what;
+}
+
+TEST(RulesTest, TheKeyIsBlindToLetterCaseAndLookAlikeLetters) {
+  struct Case {
+    const char* what;
+    std::string a, b;
+    bool same;
+  };
+  const Case cases[] = {
+      {"Polish capitals", "Łukasz", "łukasz", true},
+      {"Polish letters in both cases", "ŻÓŁĆ gęś", "żółć GĘŚ", true},
+      {"sharp s", "Straße", "STRASSE", true},
+      {"o with an acute, composed and as o and the accent", "J\u00F3zef", "jo\u0301zef", true},
+      {"one letter written two ways, in capitals", "Zoe\u0301", "ZO\u00C9", true},
+      {"a Cyrillic a for a Latin one", "Marek", "M\u0430rek", true},
+      {"Cyrillic capitals for Latin ones", "MAREK", "\u041C\u0410REK", true},
+      {"a Greek omicron for an o", "Ola", "\u039Fla", true},
+      {"a digit zero for an O", "B0B", "bob", true},
+      {"a digit one for an l", "1ola", "lola", true},
+      {"rn for m", "rnarek", "Marek", true},
+      {"fullwidth letters", "\uFF21\uFF4C\uFF41", "Ala", true},
+      {"a capital I in either case", "Ilona", "ilona", true},
+      {"a capital I for a small l", "Ilona", "llona", true},
+      {"so also a small i for a small l, which look alike as capitals and small letters", "Kasia", "Kasla", true},
+      {"two names", "Ala", "Ola", false},
+      {"an L with a stroke is not an L", "Łukasz", "Lukasz", false},
+      {"nor an l", "Ała", "Ala", false},
+      {"an o with an acute is not an o", "Józef", "Jozef", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(server::NameKey(c.a) == server::NameKey(c.b), c.same) << c.what;
+}
+
+TEST(RulesTest, StoredNamesGetTheirKeysAgainTheFirstKeepingAShared) {
+  const std::vector<server::StoredName> names = {{"7", "Marek"}, {"3", "M\u0430rek"}, {"9", "Ala"}, {"4", "MAREK"}};
+  const std::string marek = server::NameKey("Marek");
+  EXPECT_EQ(server::RekeyedNames(names), (std::vector<std::string>{marek, server::CollidingKey(marek, "3"), server::NameKey("Ala"),
+                                                                   server::CollidingKey(marek, "4")}));
+  EXPECT_TRUE(server::HoldsName({"3", "M\u0430rek", server::CollidingKey(marek, "3"), "", "m", "1"}, marek));
+  EXPECT_FALSE(server::HoldsName({"5", "Marek", server::CollidingKey(marek, "3"), "", "m", "1"}, marek));
+  EXPECT_EQ(server::TidyName(server::CollidingKey(marek, "3")), std::nullopt) << "no name can take a colliding key";
 }
 
 TEST(RulesTest, ARegistrationIsReadFromExactlyItsSevenFields) {
@@ -160,7 +241,8 @@ TEST(RulesTest, ASubmissionIsJudgedOnItsSignatureTimesAndBounds) {
       {"a real game", signedGame(played), std::nullopt},
       {"a zero score", signedGame(with([](Game& g) { g.score = 0; })), std::nullopt},
       {"the highest score", signedGame(with([](Game& g) { g.score = server::highestScore; })), std::nullopt},
-      {"sent 5 minutes late", signedGame(with([](Game& g) { g.start -= 300; g.end -= 300; })), std::nullopt},
+      {"sent a week late", signedGame(with([](Game& g) { g.start -= server::lateSendingSeconds; g.end -= server::lateSendingSeconds; })),
+       std::nullopt},
       {"a clock 5 minutes ahead", signedGame(with([](Game& g) { g.start += 300; g.end += 300; })), std::nullopt},
       {"the shortest game", signedGame(with([](Game& g) { g.start = g.end - server::shortestGameSeconds; })), std::nullopt},
       {"the longest game", signedGame(with([](Game& g) { g.start = g.end - server::longestGameSeconds; })), std::nullopt},
@@ -170,7 +252,8 @@ TEST(RulesTest, ASubmissionIsJudgedOnItsSignatureTimesAndBounds) {
       {"a name changed after signing", With(signedGame(played), "username", "Ola"), "bad_signature"},
       {"an end changed after signing", With(signedGame(played), "e", std::to_string(now - 1)), "bad_signature"},
       {"ends before it starts", signedGame(with([](Game& g) { g.start = g.end + 1; })), "ends_before_start"},
-      {"sent over 5 minutes late", signedGame(with([](Game& g) { g.start -= 301; g.end -= 301; })), "stale"},
+      {"sent over a week late",
+       signedGame(with([](Game& g) { g.start -= server::lateSendingSeconds + 1; g.end -= server::lateSendingSeconds + 1; })), "stale"},
       {"from the future", signedGame(with([](Game& g) { g.start += 301; g.end += 301; })), "future"},
       {"too short", signedGame(with([](Game& g) { g.start = g.end - server::shortestGameSeconds + 1; })), "implausible_duration"},
       {"sent in the second it started", signedGame(with([](Game& g) { g.start = g.end; })), "implausible_duration"},

@@ -1,6 +1,6 @@
 // The service as the program others start: the start line, the certificate it makes and that a
-// client checking it accepts, --help, refused options, a restart on the data it left, and a
-// kill at the worst moment (right after an `ok`) that loses no accepted score.
+// client checking it accepts, --help, refused options, a port already taken, a restart on the
+// data it left, and a kill at the worst moment (right after an `ok`) that loses no accepted score.
 #include <sqlite3.h>
 #include <sys/wait.h>
 
@@ -11,7 +11,7 @@
 
 #include "HttpTesting.h"
 #include "ScoreServiceProcess.h"
-#include "ServerTesting.h"
+#include "InProcessServer.h"
 #include "platform/Http.h"
 
 namespace {
@@ -112,6 +112,17 @@ TEST(ScoreServiceProcessTest, HelpListsEveryOptionAndAWrongOneIsRefused) {
   }
 }
 
+TEST(ScoreServiceProcessTest, APortAnotherServiceListensOnIsAnErrorAndNotShared) {
+  ScoreServiceProcess first;
+  TempFolder data;
+  const std::string address = "127.0.0.1:" + std::to_string(first.Port());
+  const auto [code, said] = RunServer("--listen " + address + " --data " + data.Path().string());
+  EXPECT_NE(code, 0);
+  EXPECT_NE(said.find("cannot listen on " + address + ": "), std::string::npos) << said;
+  auto client = server_testing::Client(first.Port(), first.CaFile());
+  EXPECT_EQ(Get(*client, "/zuchwal/API_TEST/top.php?system=a").first, 200);
+}
+
 TEST(ScoreServiceProcessTest, EveryScoreRepliedOkSurvivesAKillAndTheFileStaysWhole) {
   TempFolder data;
   const std::int64_t now = 1'766'000'000;
@@ -122,7 +133,7 @@ TEST(ScoreServiceProcessTest, EveryScoreRepliedOkSurvivesAKillAndTheFileStaysWho
     auto client = server_testing::Client(service.Port(), service.CaFile());
     for (int game = 0; game < 10; ++game) {
       const auto reply = PostForm(*client, "/zuchwal/API_TEST/saveScore.php",
-                                  SignedScoreForm({.id = "77", .score = 100 * (game + 1), .start = now - 600 - game, .end = now}));
+                                  SignedScoreForm({.id = "77", .score = 100 * (game + 1), .start = now - 100 * game - 60, .end = now - 100 * game}));
       ASSERT_EQ(reply.second, R"({"msg":"ok"})") << game;
       accepted += 100 * (game + 1);
     }

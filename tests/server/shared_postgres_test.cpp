@@ -9,7 +9,7 @@
 
 #include "PostgresCluster.h"
 #include "ScoreServiceProcess.h"
-#include "ServerTesting.h"
+#include "InProcessServer.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ Game GameOf(const std::string& id, const std::string& username, std::int32_t sco
   game.name = username;
   game.score = score;
   game.start = start;
-  game.end = clockStart;
+  game.end = start + 60;
   return game;
 }
 
@@ -62,12 +62,12 @@ TEST(SharedPostgres, TwoServiceProcessesOnOneDatabaseSeeEachOthersWrites) {
   EXPECT_EQ(Get(*toA, Ranking("d")).second, both);
   EXPECT_EQ(Get(*toB, Ranking("d")).second, both);
 
-  // One player's games through both at once: the total holds every one of them.
+  // One player's games, one after another, through both at once: the total holds every one.
   constexpr int each = 10;
   std::thread throughA([&] {
-    for (int i = 0; i < each; ++i) EXPECT_EQ(save(*toA, GameOf("4", "Ela", 300, clockStart - 1000 - i)), ok);
+    for (int i = 0; i < each; ++i) EXPECT_EQ(save(*toA, GameOf("4", "Ela", 300, clockStart - 1000 - 100 * i)), ok);
   });
-  for (int i = 0; i < each; ++i) EXPECT_EQ(save(*toB, GameOf("4", "Ela", 300, clockStart - 2000 - i)), ok);
+  for (int i = 0; i < each; ++i) EXPECT_EQ(save(*toB, GameOf("4", "Ela", 300, clockStart - 2000 - 100 * i)), ok);
   throughA.join();
   EXPECT_NE(Get(*toB, Ranking("w")).second.find(R"("rank":1,"score":6000,"username":"Ela")"), std::string::npos);
 
@@ -83,7 +83,7 @@ TEST(SharedPostgres, AKillRightAfterOkLosesNoAcceptedScore) {
     ScoreServiceProcess service(arguments);
     auto client = server_testing::Client(service.Port(), service.CaFile());
     for (int i = 0; i < games; ++i) {
-      const Game game = GameOf("5", "Ewa", 500, clockStart - 600 - i);
+      const Game game = GameOf("5", "Ewa", 500, clockStart - 600 - 100 * i);
       ASSERT_EQ(PostForm(*client, server_testing::saveScore, SignedScoreForm(game)).second, ok);
     }
     service.Kill();

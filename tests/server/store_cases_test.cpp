@@ -1,21 +1,26 @@
 // What every store keeps and how: registration and its conflicts, submissions with their period
-// totals in one transaction, replays refused with nothing written, rankings best first with ties
-// by who reached the total first, texts kept byte for byte, data that outlives the process's
-// connection, and writers at the same time from several connections.
+// totals in one transaction, replays and overlapping games refused with nothing written, a known
+// profile recording only under its own name, rankings best first with ties by who reached the
+// total first, texts kept byte for byte, data that outlives the process's connection, writers at
+// the same time from several connections, name keys of an older scheme made again, and a
+// database that stops answering.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "StoreCases.h"
+#include "server/Rules.h"
 
 using server::Profile;
 using server::RankingEntry;
 using server::RecordOutcome;
 using server::RegisterOutcome;
 using server::Submission;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -25,12 +30,12 @@ Profile Player(const std::string& id, const std::string& username) {
   return Profile{id, username, key, "", "k", "3"};
 }
 
-// Each call a fresh signature and start, so that no two are replays of each other.
+// Each call a fresh signature and a game of ten minutes after the last one's, so that no two are
+// replays of each other or overlap.
 Submission Score(const Profile& profile, int score, std::vector<std::string> periods = {"d1", "w1", "m1"}) {
   static std::atomic<int> next = 0;
-  const int serial = ++next;
-  return Submission{profile.id, score, 1'700'000'000 + serial, 1'700'000'600 + serial,
-                    "sig" + std::to_string(serial), 1'700'000'600 + serial, std::move(periods)};
+  const std::int64_t start = 1'700'000'000 + std::int64_t{++next} * 1000;
+  return Submission{profile.id, score, start, start + 600, "sig" + std::to_string(start), start + 600, std::move(periods)};
 }
 
 RankingEntry Entry(const Profile& profile, std::int64_t score) {
@@ -140,6 +145,47 @@ TEST_P(StoreCases, ReplaysAreRefusedWithNothingWritten) {
   EXPECT_EQ(store->Record(otherProfileSameStart, ola), RecordOutcome::Recorded);
 }
 
+TEST_P(StoreCases, AGameOverlappingAnotherOfThePlayerIsRefusedWithNothingWritten) {
+  auto store = Open();
+  const Profile ala = Player("1", "Ala"), ola = Player("2", "Ola");
+  constexpr std::int64_t at = 1'790'000'000;
+  const Submission first{"1", 300, at, at + 600, "sig-first", at + 600, {"d"}};
+  ASSERT_EQ(store->Record(first, ala), RecordOutcome::Recorded);
+
+  struct Case {
+    const char* what;
+    const Profile& profile;
+    std::int64_t start, end;  // from the first game's start
+    RecordOutcome expected;
+  };
+  const Case cases[] = {
+      {"inside it", ala, 100, 500, RecordOutcome::Overlap},
+      {"around it", ala, -100, 700, RecordOutcome::Overlap},
+      {"over its start", ala, -300, 1, RecordOutcome::Overlap},
+      {"over its end", ala, 599, 900, RecordOutcome::Overlap},
+      {"another player's at the same time", ola, 100, 500, RecordOutcome::Recorded},
+      {"ending as it starts", ala, -600, 0, RecordOutcome::Recorded},
+      {"starting as it ends", ala, 600, 1200, RecordOutcome::Recorded},
+  };
+  int serial = 0;
+  for (const Case& c : cases) {
+    const Submission game{c.profile.id, 100, at + c.start, at + c.end, "sig-" + std::to_string(++serial), at + 1200, {"d"}};
+    EXPECT_EQ(store->Record(game, c.profile), c.expected) << c.what;
+  }
+  EXPECT_EQ(store->Record(first, ala), RecordOutcome::Replay) << "a replay is a replay, not an overlap";
+  EXPECT_EQ(store->Ranking("d", 100), (std::vector{Entry(ala, 500), Entry(ola, 100)}));
+}
+
+TEST_P(StoreCases, AKnownProfileRecordsOnlyUnderItsOwnName) {
+  auto store = Open();
+  const Profile ala = Player("1", "Ala"), underAnother = Player("1", "Ola"), inCapitals = Player("1", "ALA");
+  ASSERT_EQ(store->Register(ala), RegisterOutcome::Registered);
+  EXPECT_EQ(store->Record(Score(underAnother, 900, {"d"}), underAnother), RecordOutcome::ProfileMismatch);
+  EXPECT_EQ(store->Record(Score(inCapitals, 100, {"d"}), inCapitals), RecordOutcome::Recorded);
+  EXPECT_EQ(store->FindProfile("1"), ala);
+  EXPECT_EQ(store->Ranking("d", 100), (std::vector{Entry(ala, 100)}));
+}
+
 TEST_P(StoreCases, ASubmissionRegistersAnUnknownProfileWhenItsNameIsFree) {
   auto store = Open();
   Profile ala = Player("1", "Ala");
@@ -160,6 +206,45 @@ TEST_P(StoreCases, ASubmissionRegistersAnUnknownProfileWhenItsNameIsFree) {
   EXPECT_EQ(store->Record(Score(thief, 900, {"d"}), thief), RecordOutcome::NameTaken);
   EXPECT_EQ(store->FindProfile("2"), std::nullopt);
   EXPECT_EQ(store->Ranking("d", 100), (std::vector{Entry(ala, 400)}));
+}
+
+// A store made before the keys were skeletons: "Marek" and "Mаrek" (a Cyrillic "а") were two
+// names then. Opened now, the first registered keeps the key, the later one a key of its own
+// that still records its games, and nobody new can take either.
+TEST_P(StoreCases, KeysMadeUnderAnotherSchemeAreMadeAgainOnOpening) {
+  Open();  // the schema
+  Execute(R"sql(
+      INSERT INTO profiles (id, username, username_key, name, gender, avatar) VALUES
+        ('1', 'Marek', 'marek', '', 'm', '1'), ('2', 'Mаrek', 'mаrek', '', 'm', '2'), ('3', 'Ala', 'ala', '', 'k', '3');
+      DELETE FROM store_settings)sql");
+  const auto reopened = Open();
+  const auto keyOf = [&](const std::string& id) { return reopened->FindProfile(id)->usernameKey; };
+  EXPECT_EQ(keyOf("1"), server::NameKey("Marek"));
+  EXPECT_EQ(keyOf("2"), server::CollidingKey(server::NameKey("Mаrek"), "2"));
+  EXPECT_EQ(keyOf("3"), server::NameKey("Ala"));
+
+  const Profile cyrillic{"2", "Mаrek", server::NameKey("Mаrek"), "", "m", "2"};
+  EXPECT_EQ(reopened->Register(cyrillic), RegisterOutcome::AlreadyRegistered);
+  EXPECT_EQ(reopened->Record(Score(cyrillic, 200, {"d"}), cyrillic), RecordOutcome::Recorded);
+  EXPECT_EQ(reopened->Register({"4", "MAREK", server::NameKey("MAREK"), "", "m", "1"}), RegisterOutcome::NameTaken);
+  EXPECT_EQ(Open()->FindProfile("2")->usernameKey, keyOf("2")) << "made again once";
+}
+
+TEST_P(StoreCases, AStoreThatCannotAnswerInTimeIsUnavailableUntilItCan) {
+  constexpr auto deadline = 1000ms;
+  auto store = Open(deadline);
+  const Profile ala = Player("1", "Ala");
+  ASSERT_EQ(store->Register(ala), RegisterOutcome::Registered);
+  {
+    const auto stalled = Stall();
+    const auto began = std::chrono::steady_clock::now();
+    EXPECT_THROW(store->Record(Score(ala, 100, {"d"}), ala), server::StoreUnavailable);
+    EXPECT_THROW(store->Register(Player("2", "Ola")), server::StoreUnavailable);
+    // Each waited no longer than its deadline, and a little for the machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - began, 2 * deadline + 2s);
+  }
+  EXPECT_EQ(store->Record(Score(ala, 300, {"d"}), ala), RecordOutcome::Recorded);
+  EXPECT_EQ(store->Ranking("d", 100), (std::vector{Entry(ala, 300)}));
 }
 
 TEST_P(StoreCases, WhatWasRecordedOutlivesTheConnection) {

@@ -1,9 +1,11 @@
 // Store cases of writers at the same moment, where the SQLite store writes submissions that
 // arrive together in one commit and PostgreSQL lets concurrent transactions race: the same
-// submission from many writers is recorded once, and replays, unknown profiles and new scores
-// mixed in one burst each get their own outcome and keep only their own writes.
+// submission from many writers is recorded once, overlapping games of one player once, two
+// first submissions of one profile under two names file one, and replays, unknown profiles and
+// new scores mixed in one burst each get their own outcome and keep only their own writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -22,8 +24,9 @@ Profile Named(const std::string& id, const std::string& username, const std::str
   return Profile{id, username, key, username, "m", "2"};
 }
 
+// A game of a minute from its start.
 Submission Game(const std::string& id, int score, std::int64_t start) {
-  return Submission{id, score, start, moment, "sig-" + id + "-" + std::to_string(start), moment, {"d"}};
+  return Submission{id, score, start, start + 60, "sig-" + id + "-" + std::to_string(start), moment, {"d"}};
 }
 
 // Runs every call on its own thread, all released at once; their outcomes in call order.
@@ -49,6 +52,39 @@ TEST_P(StoreCases, TheSameSubmissionFromManyWritersAtOnceIsRecordedOnce) {
   EXPECT_EQ(std::count(outcomes.begin(), outcomes.end(), RecordOutcome::Recorded), 1);
   EXPECT_EQ(std::count(outcomes.begin(), outcomes.end(), RecordOutcome::Replay), 11);
   EXPECT_EQ(store->Ranking("d", 10), (std::vector<server::RankingEntry>{{"Ala", 700, "m", "2"}}));
+}
+
+TEST_P(StoreCases, OverlappingGamesOfOnePlayerAtOnceAreRecordedOnce) {
+  auto store = Open();
+  const Profile ala = Named("1", "Ala", "ala");
+  ASSERT_EQ(store->Register(ala), server::RegisterOutcome::Registered);
+  std::vector<std::pair<Submission, Profile>> calls;
+  for (int i = 0; i < 8; ++i) calls.push_back({Game("1", 100 * (i + 1), moment - 1000 + i), ala});  // each a minute, a second apart
+  const auto outcomes = AllAtOnce(*store, calls);
+  EXPECT_EQ(std::count(outcomes.begin(), outcomes.end(), RecordOutcome::Recorded), 1);
+  EXPECT_EQ(std::count(outcomes.begin(), outcomes.end(), RecordOutcome::Overlap), 7);
+  const auto recorded = std::find(outcomes.begin(), outcomes.end(), RecordOutcome::Recorded) - outcomes.begin();
+  EXPECT_EQ(store->Ranking("d", 10), (std::vector<server::RankingEntry>{{"Ala", 100 * (recorded + 1), "m", "2"}}));
+}
+
+// Whichever name comes first holds the profile; the other is refused inside the same write, not
+// filed under it.
+TEST_P(StoreCases, TwoFirstSubmissionsOfOneProfileUnderTwoNamesAtOnceFileOne) {
+  auto store = Open();
+  std::vector<server::RankingEntry> expected;
+  for (int round = 0; round < 8; ++round) {
+    const std::string id = std::to_string(100 + round);
+    const Profile ala = Named(id, "Ala" + id, "ala" + id), ola = Named(id, "Ola" + id, "ola" + id);
+    const auto outcomes = AllAtOnce(*store, {{Game(id, 300, moment - 5000), ala}, {Game(id, 500, moment - 3000), ola}});
+    const bool alaFirst = outcomes[0] == RecordOutcome::Recorded;
+    EXPECT_EQ(outcomes, alaFirst ? (std::vector{RecordOutcome::Recorded, RecordOutcome::ProfileMismatch})
+                                 : (std::vector{RecordOutcome::ProfileMismatch, RecordOutcome::Recorded}))
+        << "round " << round;
+    EXPECT_EQ(store->FindProfile(id), alaFirst ? ala : ola);
+    expected.push_back({alaFirst ? ala.username : ola.username, alaFirst ? 300 : 500, "m", "2"});
+  }
+  std::stable_sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) { return a.score > b.score; });
+  EXPECT_EQ(store->Ranking("d", 100), expected);
 }
 
 TEST_P(StoreCases, ABurstOfMixedSubmissionsKeepsEachOutcomeApart) {

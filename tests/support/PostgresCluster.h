@@ -8,9 +8,13 @@
 // sanitizer's exit), so that no server outlives its test.
 //
 //   Url, CreateDatabase   what a test uses
+//   Freeze                the server's processes stopped (SIGSTOP) while its guard lives: a
+//                         database that does not answer, whose kernel still takes connections
 //   start and stop        initdb, pg_ctl on a port picked by the system, the watchdog
 //   Run                   one program to its end, as the cluster's owner, output to a log
 #include <arpa/inet.h>
+#include <dirent.h>
+#include <signal.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <grp.h>
@@ -23,8 +27,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -76,6 +82,30 @@ class PostgresCluster {
     return Url(name);
   }
 
+  // Stops the postmaster first, so that it starts no more, then every process it started;
+  // the guard's end lets them all go on.
+  class Frozen {
+   public:
+    explicit Frozen(std::vector<pid_t> stopped) : stopped(std::move(stopped)) {}
+    ~Frozen() {
+      for (pid_t pid : stopped) kill(pid, SIGCONT);
+    }
+    Frozen(const Frozen&) = delete;
+    Frozen& operator=(const Frozen&) = delete;
+
+   private:
+    std::vector<pid_t> stopped;
+  };
+  std::unique_ptr<Frozen> Freeze() const {
+    pid_t postmaster = 0;
+    std::ifstream(Data() / "postmaster.pid") >> postmaster;
+    if (postmaster <= 0 || kill(postmaster, SIGSTOP) != 0) throw std::runtime_error("cannot stop the cluster's postmaster");
+    std::vector<pid_t> stopped = ChildrenOf(postmaster);
+    for (pid_t child : stopped) kill(child, SIGSTOP);
+    stopped.push_back(postmaster);
+    return std::make_unique<Frozen>(std::move(stopped));
+  }
+
   int Port() const { return port; }
   // The role's password, which nothing the service prints may hold.
   const std::string& Password() const { return password; }
@@ -116,7 +146,10 @@ class PostgresCluster {
       throw std::runtime_error("no pipe for the cluster's watchdog");
     const std::string pgCtl = (bin / "pg_ctl").string(), data = Data().string(), path = folder.Path().string();
     const char* argv[] = {"sh", "-c",
-                          "read _; \"$0\" --pgdata=\"$1\" --mode=immediate --wait stop >/dev/null 2>&1; rm -rf \"$2\"",
+                          // A cluster left frozen (Freeze) by a test that died goes on first, or it could not stop.
+                          "read _; pm=$(head -n 1 \"$1/postmaster.pid\" 2>/dev/null); "
+                          "if [ -n \"$pm\" ]; then kill -CONT \"$pm\"; pkill -CONT -P \"$pm\"; fi 2>/dev/null; "
+                          "\"$0\" --pgdata=\"$1\" --mode=immediate --wait stop >/dev/null 2>&1; rm -rf \"$2\"",
                           pgCtl.c_str(), data.c_str(), path.c_str(), nullptr};
     const char* envp[] = {"PATH=/usr/bin:/bin", "LC_ALL=C", nullptr};
     const pid_t middle = fork();
@@ -137,6 +170,29 @@ class PostgresCluster {
     if (middle < 0) throw std::runtime_error("cannot start the cluster's watchdog");
     while (waitpid(middle, nullptr, 0) < 0 && errno == EINTR) {
     }
+  }
+
+  // The processes whose parent is `parent`, from /proc.
+  static std::vector<pid_t> ChildrenOf(pid_t parent) {
+    std::vector<pid_t> children;
+    DIR* processes = opendir("/proc");
+    if (!processes) return children;
+    while (const dirent* entry = readdir(processes)) {
+      const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
+      if (pid <= 0) continue;
+      // The parent is the field after the name, which is in parentheses and may hold blanks.
+      std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+      std::string line;
+      std::getline(stat, line);
+      const std::size_t close = line.rfind(')');
+      if (close == std::string::npos) continue;
+      std::istringstream after(line.substr(close + 1));
+      char state;
+      pid_t ppid = 0;
+      if (after >> state >> ppid && ppid == parent) children.push_back(pid);
+    }
+    closedir(processes);
+    return children;
   }
 
   // The newest installed server's programs: /usr/lib/postgresql/VERSION/bin.

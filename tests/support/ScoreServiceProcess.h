@@ -64,6 +64,8 @@ class ScoreServiceProcess {
   std::filesystem::path CaFile() const { return data / "tls-cert.pem"; }
   const std::filesystem::path& DataFolder() const { return data; }
   int Port() const { return port; }
+  // For a look at it in /proc.
+  pid_t Pid() const { return pid; }
 
   // Ends the process at once, as a crash would: nothing of it runs after this call.
   void Kill() {
