@@ -83,7 +83,8 @@ constexpr Statement statements[] = {
         INSERT INTO submissions (profile_id, score, started_at, ended_at, signature, accepted_at)
         VALUES ($1, $2, $3, $4, $5, $6) ON CONFLICT DO NOTHING RETURNING seq)sql"},
     // Another game of the player whose time overlaps; touching at a second is no overlap.
-    {"overlapping", "SELECT 1 FROM submissions WHERE profile_id = $1 AND ended_at > $2 AND started_at < $3 AND seq <> $4 LIMIT 1"},
+    {"overlapping",
+     "SELECT 1 FROM submissions WHERE profile_id = $1 AND ended_at > $2 AND started_at < $3 AND seq <> $4 LIMIT 1"},
     // A score of 0 leaves the total as it was, and so the moment it was reached.
     {"add_to_total", R"sql(
         INSERT INTO period_totals AS t (period, profile_id, total, reached_seq) VALUES ($1, $2, $3, $4)
@@ -139,8 +140,12 @@ std::string WithTimeouts(std::string url, std::chrono::milliseconds deadline) {
   // libpq counts whole seconds and takes no fewer than 2.
   const auto seconds = std::max<std::int64_t>(2, (deadline.count() + 999) / 1000);
   const std::pair<std::string, std::string> parameters[] = {
-      {"connect_timeout", std::to_string(seconds)}, {"keepalives", "1"},       {"keepalives_idle", "5"},
-      {"keepalives_interval", "1"},                 {"keepalives_count", "3"}, {"tcp_user_timeout", std::to_string(deadline.count())},
+      {"connect_timeout", std::to_string(seconds)},
+      {"keepalives", "1"},
+      {"keepalives_idle", "5"},
+      {"keepalives_interval", "1"},
+      {"keepalives_count", "3"},
+      {"tcp_user_timeout", std::to_string(deadline.count())},
   };
   for (const auto& [name, value] : parameters) {
     if (url.find("?" + name + "=") != std::string::npos || url.find("&" + name + "=") != std::string::npos) continue;
@@ -335,7 +340,9 @@ class PostgresStore::Lease {
 // StoreUnavailable when it did not answer in time or went away, else StoreError.
 template <typename Work>
 auto PostgresStore::WithConnection(Work work, std::chrono::milliseconds limit) {
-  const auto unavailable = [this](const std::string& why) { return StoreUnavailable("postgresql: " + Redacted(why, PasswordIn(url))); };
+  const auto unavailable = [this](const std::string& why) {
+    return StoreUnavailable("postgresql: " + Redacted(why, PasswordIn(url)));
+  };
   const Deadline until = std::chrono::steady_clock::now() + (limit.count() > 0 ? limit : deadline);
   try {
     Lease lease(*this, until);

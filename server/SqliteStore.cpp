@@ -91,7 +91,9 @@ void Rekey(SqliteConnection& db) {
   db.Execute("UPDATE profiles SET username_key = char(31) || id");
   for (std::size_t i = 0; i < names.size(); ++i)
     Query(db, "UPDATE profiles SET username_key = ? WHERE id = ?", {keys[i], names[i].id}).Step();
-  Query(db, "INSERT INTO store_settings (name, value) VALUES ('name_keys', ?) ON CONFLICT (name) DO UPDATE SET value = excluded.value",
+  Query(db,
+        "INSERT INTO store_settings (name, value) VALUES ('name_keys', ?) "
+        "ON CONFLICT (name) DO UPDATE SET value = excluded.value",
         {scheme})
       .Step();
 }

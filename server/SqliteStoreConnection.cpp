@@ -11,9 +11,11 @@ namespace server {
 
 SqliteConnection::SqliteConnection(const std::filesystem::path& file) {
   sqlite3* opened = nullptr;
-  const int rc = sqlite3_open_v2(file.c_str(), &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  const int rc =
+      sqlite3_open_v2(file.c_str(), &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   db.reset(opened);  // owned at once: a failure below closes it
-  if (rc != SQLITE_OK) throw StoreError("cannot open " + file.string() + ": " + (db ? sqlite3_errmsg(db.get()) : sqlite3_errstr(rc)));
+  if (rc != SQLITE_OK)
+    throw StoreError("cannot open " + file.string() + ": " + (db ? sqlite3_errmsg(db.get()) : sqlite3_errstr(rc)));
   sqlite3_busy_handler(db.get(), &SqliteConnection::WaitWhileBusy, this);
   sqlite3_extended_result_codes(db.get(), 1);
   // WAL lets readers go on beside a writer; FULL makes every commit reach the disk before

@@ -1,6 +1,7 @@
 // The service as the program others start: the start line, the certificate it makes and that a
 // client checking it accepts, --help, refused options, a port already taken, a restart on the
-// data it left, and a kill at the worst moment (right after an `ok`) that loses no accepted score.
+// data it left, a kill at the worst moment (right after an `ok`) that loses no accepted score,
+// and the new profiles of one client address counted by the address the network layer saw.
 #include <sqlite3.h>
 #include <sys/wait.h>
 
@@ -18,6 +19,7 @@ namespace {
 
 using server_testing::Get;
 using server_testing::PostForm;
+using server_testing::RegistrationForm;
 using server_testing::SignedScoreForm;
 
 // Runs the program with the arguments; its exit status and all it printed.
@@ -157,6 +159,19 @@ TEST(ScoreServiceProcessTest, EveryScoreRepliedOkSurvivesAKillAndTheFileStaysWho
       &verdict, nullptr);
   sqlite3_close(db);
   EXPECT_EQ(verdict, "ok");
+}
+
+TEST(ScoreServiceProcessTest, OneClientAddressRegistersAtMostThirtyNewProfilesAnHour) {
+  ScoreServiceProcess service;
+  auto client = server_testing::Client(service.Port(), service.CaFile());
+  for (int i = 0; i < 30; ++i)
+    ASSERT_EQ(PostForm(*client, server_testing::saveUser, RegistrationForm({.username = "Gracz" + std::to_string(i), .id = std::to_string(i + 1)})),
+              (server_testing::Answer{200, R"({"msg":"ok"})"}))
+        << i;
+  client = server_testing::Client(service.Port(), service.CaFile());  // a new connection, the same address
+  EXPECT_EQ(PostForm(*client, server_testing::saveUser, RegistrationForm({.username = "Gracz30", .id = "31"})),
+            (server_testing::Answer{429, R"({"msg":"too_many_profiles"})"}));
+  EXPECT_TRUE(service.WaitForLine("127.0.0.1 saveUser too_many_profiles"));
 }
 
 }  // namespace
