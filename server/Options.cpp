@@ -1,5 +1,7 @@
 #include "server/Options.h"
 
+#include <arpa/inet.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
@@ -18,6 +20,10 @@ const char* const optionsHelp = R"(teleturniej-server: the score service of Tele
   --signature-multiplier N    the shared multiplier of the submission signature     [the app's]
   --time-zone ZONE            the zone whose calendar defines day, week, month  [Europe/Warsaw]
   --ranking-size N            most entries in a ranking reply                             [100]
+  --proxy-from ADDRESS        the balancer in front (its IP address): its connections begin
+                              with a PROXY header naming the client, no one else's are read
+                              [none]
+  --request-limit N           requests a second from one address, in bursts of twice as many [20]
   --clock UNIX                the service's clock at start, for tests; it then runs on
                               [the real time]
   --help                      this text
@@ -52,7 +58,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
       continue;
     }
     static const std::string_view withValue[] = {"--listen", "--data", "--store", "--tls-cert", "--tls-key",
-                                                  "--signature-multiplier", "--time-zone", "--ranking-size", "--clock"};
+                                                  "--signature-multiplier", "--time-zone", "--ranking-size", "--proxy-from",
+                                                  "--request-limit", "--clock"};
     if (std::find(std::begin(withValue), std::end(withValue), option) == std::end(withValue)) {
       parsed.error = "unknown option " + option + " (--help lists them)";
       return parsed;
@@ -92,6 +99,14 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
     } else if (option == "--ranking-size") {
       if (!ParseInteger(value, o.service.rankingSize) || o.service.rankingSize < 1 || o.service.rankingSize > 10'000)
         return wrong("give 1 to 10000");
+    } else if (option == "--proxy-from") {
+      unsigned char address[16];
+      if (inet_pton(AF_INET, value.c_str(), address) != 1 && inet_pton(AF_INET6, value.c_str(), address) != 1)
+        return wrong("not an IPv4 or IPv6 address");
+      o.proxyFrom = value;
+    } else if (option == "--request-limit") {
+      if (!ParseInteger(value, o.requestLimit) || o.requestLimit < 1 || o.requestLimit > 1'000'000'000)
+        return wrong("give 1 to 1000000000");
     } else {  // --clock
       std::int64_t clock = 0;
       if (!ParseInteger(value, clock)) return wrong("not a whole number of seconds");

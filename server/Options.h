@@ -17,6 +17,9 @@ struct Options {
   std::string store;           // "sqlite:" in the data folder unless --store
   std::filesystem::path certFile, keyFile;  // made in the data folder unless --tls-cert and --tls-key
   ServiceSettings service;
+  // The balancer's address, whose connections begin with a PROXY header; "" for none.
+  std::string proxyFrom;
+  int requestLimit = 20;  // requests a second from one address, in bursts of twice as many
   std::optional<std::int64_t> clock;
   bool help = false;
 };

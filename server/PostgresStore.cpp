@@ -336,36 +336,57 @@ class PostgresStore::Lease {
   bool discarded = false;
 };
 
+namespace {
+
+// The connection broke: the database went away, in a commit too, which leaves it in doubt.
+bool Broke(const pqxx::failure& failure) {
+  return dynamic_cast<const pqxx::broken_connection*>(&failure) || dynamic_cast<const pqxx::in_doubt_error*>(&failure);
+}
+
+// A failure that took the connection rather than the operation: it broke, the server ended the
+// session (57P, shutting down), or the node reached takes no writes (25006: demoted under it).
+bool Dropped(const pqxx::failure& failure) {
+  const auto* sql = dynamic_cast<const pqxx::sql_error*>(&failure);
+  return Broke(failure) ||
+         (sql && (sql->sqlstate() == "25006" || sql->sqlstate().starts_with("57P") || sql->sqlstate().starts_with("08")));
+}
+
+}  // namespace
+
 // Runs the work on a leased connection, by the deadline; the database's failures become
-// StoreUnavailable when it did not answer in time or went away, else StoreError.
+// StoreUnavailable when it did not answer in time or went away, else StoreError. A connection
+// dropped under the work (a failover) costs it nothing: the work runs once more on a fresh one,
+// which libpq takes to the writable node, within the same deadline. That is safe for every
+// operation: one that broke before its commit left nothing, and one whose commit is in doubt
+// meets its own unique keys on the second run (its profile there already, which is a retry's
+// "ok"; its submission a replay), so no write is lost or doubled by it.
 template <typename Work>
 auto PostgresStore::WithConnection(Work work, std::chrono::milliseconds limit) {
   const auto unavailable = [this](const std::string& why) {
     return StoreUnavailable("postgresql: " + Redacted(why, PasswordIn(url)));
   };
   const Deadline until = std::chrono::steady_clock::now() + (limit.count() > 0 ? limit : deadline);
-  try {
-    Lease lease(*this, until);
-    SocketWatch::Guard watched(*watch, (*lease).connection.sock(), until);
+  for (bool again = false;; again = true) {
     try {
-      (*lease).Begin(deadline);
-      auto result = work((*lease).connection);
-      if (watched.Disarm()) lease.Discard();  // cut as it answered: the answer stands, the connection goes
-      return result;
-    } catch (...) {
-      if (!watched.Disarm()) throw;
-      lease.Discard();  // cut at the deadline: whatever it threw, that is why
-      throw unavailable("no answer by the deadline");
+      Lease lease(*this, until);
+      SocketWatch::Guard watched(*watch, (*lease).connection.sock(), until);
+      try {
+        (*lease).Begin(deadline);
+        auto result = work((*lease).connection);
+        if (watched.Disarm()) lease.Discard();  // cut as it answered: the answer stands, the connection goes
+        return result;
+      } catch (...) {
+        // Not handed out again: it may be cut, broken, or on a node that takes no writes.
+        lease.Discard();
+        if (watched.Disarm()) throw unavailable("no answer by the deadline");  // cut at the deadline: that is why
+        throw;
+      }
+    } catch (const pqxx::failure& failure) {
+      if (!again && Dropped(failure) && std::chrono::steady_clock::now() < until) continue;
+      const auto* sql = dynamic_cast<const pqxx::sql_error*>(&failure);
+      if (Broke(failure) || (sql && IsUnanswered(sql->sqlstate()))) throw unavailable(failure.what());
+      throw StoreError("postgresql: " + Redacted(failure.what(), PasswordIn(url)));
     }
-  } catch (const pqxx::broken_connection& failure) {
-    throw unavailable(failure.what());
-  } catch (const pqxx::in_doubt_error& failure) {
-    throw unavailable(failure.what());
-  } catch (const pqxx::sql_error& failure) {
-    if (IsUnanswered(failure.sqlstate())) throw unavailable(failure.what());
-    throw StoreError("postgresql: " + Redacted(failure.what(), PasswordIn(url)));
-  } catch (const pqxx::failure& failure) {
-    throw StoreError("postgresql: " + Redacted(failure.what(), PasswordIn(url)));
   }
 }
 

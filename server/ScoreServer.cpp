@@ -1,5 +1,6 @@
-// Sections: the routes (the app's four, and the ranking page); replies; a connection; the server (TLS, listening, accepting, the cut
-// of late connections).
+// Sections: the routes (the app's four, and the ranking page); replies; a connection; a
+// balancer's connection (its PROXY header); the server (TLS, listening, accepting, the cut of
+// late connections).
 #include "server/ScoreServer.h"
 
 #include <openssl/err.h>
@@ -8,6 +9,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/read.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/asio/thread_pool.hpp>
@@ -23,6 +25,7 @@
 
 #include "platform/OwnedHandle.h"
 #include "server/ConnectionDeadlines.h"
+#include "server/ProxyHeader.h"
 #include "server/RateLimiter.h"
 #include "server/ReplyCache.h"
 #include "server/RequestParser.h"
@@ -122,6 +125,7 @@ struct ScoreServer::Impl {
 
   void Accept();
   void Admit(tcp::socket socket);
+  void Admit(tcp::socket socket, const std::string& address);
   void CutLateOnes();
   void Forget(ConnectionDeadlines::Id id, const std::string& key);
   void Refused(const std::string& address, const std::string& endpoint, const std::string& reason) const {
@@ -132,6 +136,7 @@ struct ScoreServer::Impl {
   const Clock& clock;
   Log log;
   ServerLimits limits;
+  std::optional<asio::ip::address> balancer;  // limits.proxyFrom
   RateLimiter limiter;
   ConnectionDeadlines deadlines;
   ReplyCache replies;
@@ -264,6 +269,57 @@ class ServedConnection : public std::enable_shared_from_this<ServedConnection> {
 };
 
 // ---------------------------------------------------------------------------------------------
+// A balancer's connection: its PROXY header read first, exactly as far as it goes (the TLS
+// handshake begins at the next byte) and within the quiet time; then the connection is admitted
+// as the client's the header names, or as the balancer's own when it names none (its checks).
+
+class ProxiedConnection : public std::enable_shared_from_this<ProxiedConnection> {
+ public:
+  ProxiedConnection(ScoreServer::Impl& server, tcp::socket socket, std::string peer)
+      : server(server), socket(std::move(socket)), peer(std::move(peer)), quiet(this->socket.get_executor()) {}
+
+  void Start() {
+    quiet.expires_after(std::chrono::duration_cast<asio::steady_timer::duration>(
+        std::chrono::duration<double>(server.limits.quietSeconds)));
+    quiet.async_wait([self = shared_from_this()](const boost::system::error_code& cancelled) {
+      if (!cancelled) self->socket.close();
+    });
+    Read();
+  }
+
+ private:
+  void Read() {
+    const ProxyHeaderRead read = ReadProxyHeader(received);
+    if (read.status == ProxyHeaderRead::Status::Incomplete) {
+      asio::async_read(socket, asio::dynamic_buffer(received), asio::transfer_exactly(read.length - received.size()),
+                       [self = shared_from_this()](const boost::system::error_code& failed, std::size_t) {
+                         if (failed) return void(self->quiet.cancel());
+                         self->Read();
+                       });
+      return;
+    }
+    quiet.cancel();
+    if (read.status == ProxyHeaderRead::Status::Malformed) return server.Refused(peer, "-", "bad_proxy_header");
+    server.Admit(std::move(socket), read.source ? Canonical(read.source->address) : peer);
+  }
+
+  // An IPv4 client as IPv4, also when the header wrote it as IPv6 (::ffff:a.b.c.d).
+  static std::string Canonical(const std::string& address) {
+    boost::system::error_code failed;
+    asio::ip::address parsed = asio::ip::make_address(address, failed);
+    if (!failed && parsed.is_v6() && parsed.to_v6().is_v4_mapped())
+      parsed = asio::ip::make_address_v4(asio::ip::v4_mapped, parsed.to_v6());
+    return failed ? address : parsed.to_string();
+  }
+
+  ScoreServer::Impl& server;
+  tcp::socket socket;
+  const std::string peer;
+  asio::steady_timer quiet;
+  std::string received;
+};
+
+// ---------------------------------------------------------------------------------------------
 // The server
 
 namespace {
@@ -302,6 +358,7 @@ ScoreServer::Impl::Impl(ScoreService& service, const Clock& clock, Log log, Serv
       clock(clock),
       log(std::move(log)),
       limits(limits),
+      balancer(limits.proxyFrom.empty() ? std::nullopt : std::optional(asio::ip::make_address(limits.proxyFrom))),
       limiter(limits.requestsPerSecond, limits.requestBurst),
       deadlines(limits.quietSeconds),
       acceptor(loop),
@@ -331,7 +388,14 @@ void ScoreServer::Impl::Admit(tcp::socket socket) {
   asio::ip::address peer = socket.remote_endpoint(failed).address();
   if (failed) return;
   if (peer.is_v6() && peer.to_v6().is_v4_mapped()) peer = asio::ip::make_address_v4(asio::ip::v4_mapped, peer.to_v6());
-  const std::string address = peer.to_string(), key = CountingKey(address);
+  if (balancer && peer == *balancer)
+    return std::make_shared<ProxiedConnection>(*this, std::move(socket), peer.to_string())->Start();
+  Admit(std::move(socket), peer.to_string());
+}
+
+void ScoreServer::Impl::Admit(tcp::socket socket, const std::string& address) {
+  boost::system::error_code failed;
+  const std::string key = CountingKey(address);
   ConnectionDeadlines::Id id = 0;
   {
     std::lock_guard lock(mutex);

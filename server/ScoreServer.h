@@ -33,6 +33,9 @@ struct ServerLimits {
   // The replies of top and ranking kept for the rest of their second unless this process
   // writes (ReplyCache.h): for a store no other process writes to.
   bool readRepliesKept = false;
+  // The balancer in front (an IP address): its connections begin with a PROXY header naming
+  // the client, whose address the limits and the log then use. No one else's header is read.
+  std::string proxyFrom;
 };
 
 class ScoreServer {

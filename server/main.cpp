@@ -49,6 +49,9 @@ int main(int argc, char** argv) {
     server::ServerLimits limits;
     // PostgreSQL is shared by several processes; a SQLite file is this one's.
     limits.readRepliesKept = options.store.starts_with("sqlite:");
+    limits.proxyFrom = options.proxyFrom;
+    limits.requestsPerSecond = options.requestLimit;
+    limits.requestBurst = 2.0 * options.requestLimit;
     server::ScoreServer http(
         service, clock, certFile, keyFile,
         [&logMutex](const std::string& line) {

@@ -16,6 +16,9 @@ struct LoadTarget {
   std::string host = "127.0.0.1";
   int port = 0;
   std::string caFile;  // the server's own certificate
+  // When set ("127.0.1."), connection c comes from that network's address c + 1, so that a
+  // balancer's limits of one address hold each connection alone.
+  std::string sourceNetwork;
 };
 
 struct LoadFigures {
@@ -46,6 +49,7 @@ inline LoadFigures RunLoad(const LoadTarget& target, int connections, double sec
       client.enable_server_certificate_verification(true);
       client.set_keep_alive(true);
       client.set_tcp_nodelay(true);  // as curl, the app's client, does
+      if (!target.sourceNetwork.empty()) client.set_interface(target.sourceNetwork + std::to_string(c + 1));
       while (!go.load()) std::this_thread::yield();
       const Clock::time_point end = began + duration;
       for (long n = 0;; ++n) {

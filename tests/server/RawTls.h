@@ -26,9 +26,11 @@ struct TlsOffer {
 
 class RawTls {
  public:
-  // With `handshake` false the connection stays plain TCP. Throws std::runtime_error when the
-  // connection or the handshake fails.
-  explicit RawTls(int port, bool handshake = true, const char* source = "127.0.0.1", const TlsOffer& offer = {})
+  // With `handshake` false the connection stays plain TCP. `beforeHandshake` goes first, in the
+  // clear (a balancer's PROXY header). Throws std::runtime_error when the connection or the
+  // handshake fails.
+  explicit RawTls(int port, bool handshake = true, const char* source = "127.0.0.1", const TlsOffer& offer = {},
+                  const std::string& beforeHandshake = {})
       : context(SSL_CTX_new(TLS_client_method())) {
     signal(SIGPIPE, SIG_IGN);  // a write to a connection the service has closed fails, not ends the test
     fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -39,6 +41,7 @@ class RawTls {
     address.sin_port = htons(static_cast<uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) Fail("cannot connect");
+    if (!beforeHandshake.empty()) send(fd, beforeHandshake.data(), beforeHandshake.size(), MSG_NOSIGNAL);
     if (!handshake) return;
     if (offer.minVersion < TLS1_2_VERSION) SSL_CTX_set_security_level(context, 0);  // let the client offer old ones
     SSL_CTX_set_min_proto_version(context, offer.minVersion);

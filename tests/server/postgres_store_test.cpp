@@ -53,17 +53,31 @@ INSTANTIATE_TEST_SUITE_P(Postgres, StoreCases, testing::Values(StoreKind{"Postgr
 
 const server::Profile ala{"1", "Ala", "ala", "", "k", "3"};
 
-TEST(PostgresStore, AConnectionTheServerDropsCostsOneOperationNotTheStore) {
+// A connection the server drops (a failover, a restart) costs no operation: each runs again on a
+// fresh connection, the writes as well as the reads, and a write whose first run is lost leaves
+// one record, not two.
+TEST(PostgresStore, AConnectionTheServerDropsIsReplacedUnderTheOperation) {
   const std::string url = Cluster().CreateDatabase();
   server::PostgresStore store(url);
+  pqxx::connection admin(url);
+  const auto dropAll = [&] {
+    pqxx::nontransaction(admin).exec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                     "WHERE datname = current_database() AND pid <> pg_backend_pid()");
+  };
   ASSERT_EQ(store.Register(ala), server::RegisterOutcome::Registered);
 
-  pqxx::connection admin(url);
-  pqxx::nontransaction(admin).exec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
-                                   "WHERE datname = current_database() AND pid <> pg_backend_pid()");
-
-  EXPECT_THROW(store.FindProfile("1"), server::StoreError);  // on the pooled connection, now dead
-  EXPECT_EQ(store.FindProfile("1"), ala);                    // on a fresh one
+  dropAll();
+  EXPECT_EQ(store.FindProfile("1"), ala);  // on the pooled connection, now dead, then on a fresh one
+  dropAll();
+  EXPECT_EQ(store.Register(ala), server::RegisterOutcome::AlreadyRegistered);
+  const server::Submission game{"1", 1200, 1'781'711'000, 1'781'711'600, "00112233445566778899aabbccddeeff",
+                                1'781'711'600, {"d2026-06-17", "w2026-W25", "m2026-06"}};
+  dropAll();
+  EXPECT_EQ(store.Record(game, ala), server::RecordOutcome::Recorded);
+  dropAll();
+  EXPECT_EQ(store.Record(game, ala), server::RecordOutcome::Replay);
+  dropAll();
+  EXPECT_EQ(store.Ranking("w2026-W25", 10), (std::vector<server::RankingEntry>{{"Ala", 1200, "k", "3"}}));
 }
 
 TEST(PostgresStore, ManyThreadsAtOnceShareAtMostItsConnections) {
