@@ -35,7 +35,7 @@ struct ServerLimits {
   bool readRepliesKept = false;
   // The balancer in front (an IP address): its connections begin with a PROXY header naming
   // the client, whose address the limits and the log then use. No one else's header is read.
-  std::string proxyFrom;
+  std::string proxyFrom{};
 };
 
 class ScoreServer {
