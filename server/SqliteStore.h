@@ -36,6 +36,7 @@ class SqliteStore final : public Store {
   std::unique_lock<std::timed_mutex> Writing(Deadline until);
 
   std::chrono::milliseconds deadline;
+  SqliteCheckpointer checkpointer;  // before the pool: outlives its connections
   SqlitePool pool;
   // This process's writers queue here, not in SQLite's busy handler, which sleeps in steps of
   // a millisecond: each waits just as long as the write before it. The busy handler still
