@@ -104,7 +104,7 @@ void Rekey(SqliteConnection& db) {
 }  // namespace
 
 SqliteStore::SqliteStore(std::filesystem::path file, std::chrono::milliseconds deadline)
-    : deadline(deadline), checkpointer(file), pool(std::move(file), &checkpointer) {
+    : deadline(deadline), checkpointer(file, writeMutex), pool(std::move(file), &checkpointer) {
   SqlitePool::Lease lease(pool, NewDeadline());
   SqliteTransaction transaction(*lease);
   lease->Execute(schema);

@@ -139,8 +139,8 @@ void SqliteTransaction::Commit() {
 // ---------------------------------------------------------------------------------------------
 // SqliteCheckpointer
 
-SqliteCheckpointer::SqliteCheckpointer(std::filesystem::path file, int logPages)
-    : file(std::move(file)), logPages(logPages), thread([this] { Run(); }) {}
+SqliteCheckpointer::SqliteCheckpointer(std::filesystem::path file, std::timed_mutex& writers, int logPages)
+    : file(std::move(file)), writers(writers), logPages(logPages), thread([this] { Run(); }) {}
 
 SqliteCheckpointer::~SqliteCheckpointer() {
   {
@@ -176,6 +176,8 @@ void SqliteCheckpointer::Run() {
     bool ran = false;
     try {
       if (!connection) connection = std::make_unique<SqliteConnection>(file);
+      connection->CheckpointPassively();
+      const std::lock_guard writing(writers);
       connection->CheckpointPassively();
       ran = true;
     } catch (const StoreError&) {

@@ -116,10 +116,13 @@ class SqliteTransaction {
 
 // SQLite's own checkpoint runs inside the commit that fills the log past its pages, copying them
 // all into the file and syncing it while the write lock waits; here a thread does it beside the
-// writers. Every commit still syncs the log, so what was committed is on disk as before.
+// writers. Every commit still syncs the log, so what was committed is on disk as before. The log
+// starts again from its beginning only when it was copied whole before the next write, which a
+// steady stream of writes leaves no time for: so the thread copies the bulk beside the writers
+// and then, holding this process's write lock, the few pages they added meanwhile.
 class SqliteCheckpointer {
  public:
-  explicit SqliteCheckpointer(std::filesystem::path file, int logPages = 1000);
+  SqliteCheckpointer(std::filesystem::path file, std::timed_mutex& writers, int logPages = 1000);
   ~SqliteCheckpointer();
   SqliteCheckpointer(const SqliteCheckpointer&) = delete;
   SqliteCheckpointer& operator=(const SqliteCheckpointer&) = delete;
@@ -132,6 +135,7 @@ class SqliteCheckpointer {
   void Run();
 
   std::filesystem::path file;
+  std::timed_mutex& writers;
   int logPages;
   std::mutex mutex;
   std::condition_variable wanted;

@@ -78,7 +78,8 @@ TEST(SqlitePool, AConnectionLeftInsideATransactionIsNotHandedOn) {
 TEST(SqliteCheckpointer, CopiesTheLogIntoTheFileOnceItPassesItsPages) {
   TempFolder folder;
   const std::filesystem::path file = folder.Path() / "scores.sqlite3";
-  SqliteCheckpointer checkpointer(file, 8);
+  std::timed_mutex writers;
+  SqliteCheckpointer checkpointer(file, writers, 8);
   SqlitePool pool(file, &checkpointer);
   SqlitePool::Lease lease(pool, noDeadline);  // open throughout, so that no close copies the log
   lease->Execute("CREATE TABLE t (x BLOB)");
@@ -92,6 +93,26 @@ TEST(SqliteCheckpointer, CopiesTheLogIntoTheFileOnceItPassesItsPages) {
   SqliteConnection::Query size(*lease, "SELECT length(x) FROM t", {});
   ASSERT_TRUE(size.Step());
   EXPECT_EQ(size.Integer(0), 100000);
+}
+
+TEST(SqliteCheckpointer, TheLogStartsAgainFromItsBeginningOnceCopied) {
+  TempFolder folder;
+  const std::filesystem::path file = folder.Path() / "scores.sqlite3";
+  std::timed_mutex writers;
+  SqliteCheckpointer checkpointer(file, writers, 8);
+  SqlitePool pool(file, &checkpointer);
+  SqlitePool::Lease lease(pool, noDeadline);
+  lease->Execute("CREATE TABLE t (x BLOB)");
+  const std::filesystem::path log = file.string() + "-wal";
+  std::uintmax_t logSize = 0;
+  for (std::size_t round = 1; round <= 3; ++round) {
+    lease->Execute("INSERT INTO t VALUES (zeroblob(100000))");
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (checkpointer.Checkpoints() < round && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+    ASSERT_EQ(checkpointer.Checkpoints(), round);
+    if (round == 1) logSize = std::filesystem::file_size(log);
+    EXPECT_EQ(std::filesystem::file_size(log), logSize) << "round " << round << ": written over, not added to";
+  }
 }
 
 }  // namespace
