@@ -176,9 +176,9 @@ void SqliteCheckpointer::Run() {
     bool ran = false;
     try {
       if (!connection) connection = std::make_unique<SqliteConnection>(file);
-      connection->CheckpointPassively();
+      connection->CheckpointPassively();  // the bulk, while the writers go on
       const std::lock_guard writing(writers);
-      connection->CheckpointPassively();
+      connection->CheckpointPassively();  // what they added meanwhile: the log is whole in the file
       ran = true;
     } catch (const StoreError&) {
       // The file could not be opened now: the log waits for the next commit's call.
