@@ -1,7 +1,7 @@
 // The SQLite store.
 //
-//   Schema       profiles, submissions (unique signature; unique profile and start; by profile
-//                and end, for the overlap check), and period_totals indexed by period and
+//   Schema       profiles, submissions (unique signature; unique profile and start; by profile,
+//                end and start, for the overlap check), and period_totals indexed by period and
 //                total, so a ranking reads only its rows; the name keys' scheme
 //   Name keys    made again for every profile when their scheme changed
 //   Operations   the four of Store, each with its deadline
@@ -48,7 +48,10 @@ CREATE TABLE IF NOT EXISTS period_totals (
   PRIMARY KEY (period, profile_id)
 );
 CREATE INDEX IF NOT EXISTS period_totals_ranking ON period_totals (period, total DESC, reached_seq);
-CREATE INDEX IF NOT EXISTS submissions_by_end ON submissions (profile_id, ended_at);
+-- The overlap check reads this index alone: its start beside its end spares a look-up of the
+-- table for each of the player's games it passes (made in place of the index without the start).
+DROP INDEX IF EXISTS submissions_by_end;
+CREATE INDEX IF NOT EXISTS submissions_by_end_start ON submissions (profile_id, ended_at, started_at);
 CREATE TABLE IF NOT EXISTS store_settings (
   name TEXT PRIMARY KEY,
   value TEXT NOT NULL
@@ -101,7 +104,7 @@ void Rekey(SqliteConnection& db) {
 }  // namespace
 
 SqliteStore::SqliteStore(std::filesystem::path file, std::chrono::milliseconds deadline)
-    : deadline(deadline), pool(std::move(file)) {
+    : deadline(deadline), checkpointer(file, writeMutex), pool(std::move(file), &checkpointer) {
   SqlitePool::Lease lease(pool, NewDeadline());
   SqliteTransaction transaction(*lease);
   lease->Execute(schema);

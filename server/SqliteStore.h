@@ -36,11 +36,12 @@ class SqliteStore final : public Store {
   std::unique_lock<std::timed_mutex> Writing(Deadline until);
 
   std::chrono::milliseconds deadline;
-  SqlitePool pool;
   // This process's writers queue here, not in SQLite's busy handler, which sleeps in steps of
   // a millisecond: each waits just as long as the write before it. The busy handler still
   // covers the writers of other processes.
   std::timed_mutex writeMutex;
+  SqliteCheckpointer checkpointer;  // before the pool: outlives its connections
+  SqlitePool pool;
   std::mutex queueMutex;
   std::condition_variable committed;
   std::vector<PendingRecord*> queue;  // submissions for the next commit

@@ -35,6 +35,20 @@ int SqliteConnection::WaitWhileBusy(void* connection, int) {
   return 1;
 }
 
+void SqliteConnection::HandCheckpointsTo(SqliteCheckpointer& checkpointer) {
+  // The hook takes the place of SQLite's own checkpoint after a commit.
+  sqlite3_wal_hook(db.get(), &SqliteConnection::Committed, &checkpointer);
+}
+
+int SqliteConnection::Committed(void* checkpointer, sqlite3*, const char*, int logPages) {
+  static_cast<SqliteCheckpointer*>(checkpointer)->Committed(logPages);
+  return SQLITE_OK;
+}
+
+void SqliteConnection::CheckpointPassively() {
+  sqlite3_wal_checkpoint_v2(db.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+}
+
 void SqliteConnection::Execute(const char* sql) {
   char* error = nullptr;
   if (sqlite3_exec(db.get(), sql, nullptr, nullptr, &error) != SQLITE_OK) {
@@ -123,6 +137,58 @@ void SqliteTransaction::Commit() {
 }
 
 // ---------------------------------------------------------------------------------------------
+// SqliteCheckpointer
+
+SqliteCheckpointer::SqliteCheckpointer(std::filesystem::path file, std::timed_mutex& writers, int logPages)
+    : file(std::move(file)), writers(writers), logPages(logPages), thread([this] { Run(); }) {}
+
+SqliteCheckpointer::~SqliteCheckpointer() {
+  {
+    std::lock_guard lock(mutex);
+    stopping = true;
+  }
+  wanted.notify_one();
+  thread.join();
+}
+
+void SqliteCheckpointer::Committed(int pagesInLog) {
+  if (pagesInLog < logPages) return;
+  {
+    std::lock_guard lock(mutex);
+    due = true;
+  }
+  wanted.notify_one();
+}
+
+std::size_t SqliteCheckpointer::Checkpoints() {
+  std::lock_guard lock(mutex);
+  return checkpoints;
+}
+
+void SqliteCheckpointer::Run() {
+  std::unique_ptr<SqliteConnection> connection;
+  std::unique_lock lock(mutex);
+  while (true) {
+    wanted.wait(lock, [this] { return due || stopping; });
+    if (stopping) return;
+    due = false;
+    lock.unlock();
+    bool ran = false;
+    try {
+      if (!connection) connection = std::make_unique<SqliteConnection>(file);
+      connection->CheckpointPassively();  // the bulk, while the writers go on
+      const std::lock_guard writing(writers);
+      connection->CheckpointPassively();  // what they added meanwhile: the log is whole in the file
+      ran = true;
+    } catch (const StoreError&) {
+      // The file could not be opened now: the log waits for the next commit's call.
+    }
+    lock.lock();
+    if (ran) ++checkpoints;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
 // SqlitePool
 
 SqlitePool::Lease::Lease(SqlitePool& pool, Deadline deadline) : pool(pool) {
@@ -133,7 +199,10 @@ SqlitePool::Lease::Lease(SqlitePool& pool, Deadline deadline) : pool(pool) {
       pool.idle.pop_back();
     }
   }
-  if (!connection) connection = std::make_unique<SqliteConnection>(pool.file);
+  if (!connection) {
+    connection = std::make_unique<SqliteConnection>(pool.file);
+    if (pool.checkpointer) connection->HandCheckpointsTo(*pool.checkpointer);
+  }
   connection->SetDeadline(deadline);
 }
 

@@ -6,11 +6,14 @@
 //                      their text; a busy wait that ends at the operation's deadline
 //   Query              one prepared statement with its values bound, reset when done
 //   SqliteTransaction  BEGIN IMMEDIATE, rolled back unless committed
+//   SqliteCheckpointer copies the log into the file on a thread of its own, so that no writer
+//                      waits for it
 //   SqlitePool         a connection per operation; one left inside a transaction is closed,
 //                      never handed to the next operation
 #include <sqlite3.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -19,6 +22,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <variant>
 #include <vector>
@@ -26,6 +30,8 @@
 namespace server {
 
 using Deadline = std::chrono::steady_clock::time_point;
+
+class SqliteCheckpointer;
 
 class SqliteConnection {
  public:
@@ -42,6 +48,11 @@ class SqliteConnection {
   bool InTransaction() const { return sqlite3_get_autocommit(db.get()) == 0; }
   std::size_t PreparedStatements() const { return statements.size(); }
   std::int64_t LastRowId() const { return sqlite3_last_insert_rowid(db.get()); }
+  // Its commits leave the log's copying to `checkpointer` instead of doing it themselves.
+  void HandCheckpointsTo(SqliteCheckpointer& checkpointer);
+  // Copies what it can of the log into the file without waiting for anyone; a checkpoint
+  // under way in another process is left to finish.
+  void CheckpointPassively();
   // Throws the connection's last error: StoreUnavailable for a lock not had in time, else
   // StoreError.
   [[noreturn]] void Fail(const char* what) const;
@@ -68,6 +79,7 @@ class SqliteConnection {
  private:
   sqlite3_stmt* Prepare(std::string_view sql);
   static int WaitWhileBusy(void* connection, int attempts);
+  static int Committed(void* checkpointer, sqlite3* db, const char* schema, int logPages);
 
   struct CloseHandle {
     void operator()(sqlite3* handle) const { sqlite3_close(handle); }
@@ -102,9 +114,42 @@ class SqliteTransaction {
   bool committed = false;
 };
 
+// SQLite's own checkpoint runs inside the commit that fills the log past its pages, copying them
+// all into the file and syncing it while the write lock waits; here a thread does it beside the
+// writers. Every commit still syncs the log, so what was committed is on disk as before. The log
+// starts again from its beginning only when it was copied whole before the next write, which a
+// steady stream of writes leaves no time for: so the thread copies the bulk beside the writers
+// and then, holding this process's write lock, the few pages they added meanwhile.
+class SqliteCheckpointer {
+ public:
+  SqliteCheckpointer(std::filesystem::path file, std::timed_mutex& writers, int logPages = 1000);
+  ~SqliteCheckpointer();
+  SqliteCheckpointer(const SqliteCheckpointer&) = delete;
+  SqliteCheckpointer& operator=(const SqliteCheckpointer&) = delete;
+
+  // A commit left the log this long: past `logPages` the thread copies it.
+  void Committed(int pagesInLog);
+  std::size_t Checkpoints();
+
+ private:
+  void Run();
+
+  std::filesystem::path file;
+  std::timed_mutex& writers;
+  int logPages;
+  std::mutex mutex;
+  std::condition_variable wanted;
+  bool due = false;
+  bool stopping = false;
+  std::size_t checkpoints = 0;
+  std::thread thread;  // last: started once the rest is there
+};
+
 class SqlitePool {
  public:
-  explicit SqlitePool(std::filesystem::path file) : file(std::move(file)) {}
+  // The connections hand their checkpoints to `checkpointer` when one is given.
+  explicit SqlitePool(std::filesystem::path file, SqliteCheckpointer* checkpointer = nullptr)
+      : file(std::move(file)), checkpointer(checkpointer) {}
 
   // A connection for one operation, whose statements wait for locks until the deadline.
   class Lease {
@@ -126,6 +171,7 @@ class SqlitePool {
 
  private:
   std::filesystem::path file;
+  SqliteCheckpointer* checkpointer;
   std::mutex mutex;
   std::vector<std::unique_ptr<SqliteConnection>> idle;
 };

@@ -18,6 +18,7 @@
 // does (ReplyCache.h); the same rounds without that show what the store and the reply cost.
 //
 //   service_load [--seconds S]                   the comparison (3 s a round)
+//   service_load --only saveScore [--seconds S]  only the saveScore rounds on SQLite
 //   service_load --serve STORE CERT KEY CLOCK kept|unkept   the service, as the comparison
 //                                                           starts it (read replies kept or not)
 //
@@ -160,7 +161,19 @@ IdleFigures WithIdleConnections(ServerProcess& process, const std::string& cert,
   return figures;
 }
 
-int Compare(double seconds) {
+// Each submission waits for the sync of the disk that holds it; those that arrive together share
+// one, so the rate grows with the submissions in flight.
+void SqliteSaves(ServerProcess& service, const std::string& cert, double seconds) {
+  const LoadFigures saves = RunLoad({service.host, service.port, cert}, 8, seconds, SaveScores(900'000));
+  const LoadFigures savesBusy = RunLoad({service.host, service.port, cert}, 64, seconds, SaveScores(910'000));
+  std::printf("\n");
+  Print("saveScore, SQLite, 8 connections", saves);
+  Print("saveScore, SQLite, 64 connections", savesBusy);
+  std::printf("  saveScore on SQLite: %.0f accepted a second on 64 connections (goal at least 5,000): %s\n",
+              savesBusy.acceptedPerSecond, savesBusy.acceptedPerSecond >= 5000 ? "met" : "missed");
+}
+
+int Compare(double seconds, bool onlySaves) {
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
   TempFolder folder;
   const std::string cert = (folder.Path() / "cert.pem").string(), key = (folder.Path() / "key.pem").string();
@@ -179,6 +192,10 @@ int Compare(double seconds) {
   SeedSqlite(sqliteFile, seed);
 
   auto service = serviceOn("sqlite:" + sqliteFile.string(), true);
+  if (onlySaves) {
+    SqliteSaves(*service, cert, seconds);
+    return 0;
+  }
   {
     httplib::SSLClient client(service->host, service->port);
     client.set_ca_cert_path(cert.c_str());
@@ -246,16 +263,7 @@ int Compare(double seconds) {
   std::printf("  bare server: %d open, %.1f MB more resident\n", bareIdle.open, bareIdle.megabytes);
   Print("bare server beside them", bareIdle.honest);
 
-  // Each submission waits for the sync of the disk that holds it; those that arrive together share
-  // one, so the rate grows with the submissions in flight.
-  const LoadFigures sqliteSaves = RunLoad({service->host, service->port, cert}, 8, seconds, SaveScores(900'000));
-  const LoadFigures sqliteSavesBusy =
-      RunLoad({service->host, service->port, cert}, 64, seconds, SaveScores(910'000));
-  std::printf("\n");
-  Print("saveScore, SQLite, 8 connections", sqliteSaves);
-  Print("saveScore, SQLite, 64 connections", sqliteSavesBusy);
-  std::printf("  saveScore on SQLite: %.0f accepted a second on 64 connections (goal at least 5,000): %s\n",
-              sqliteSavesBusy.acceptedPerSecond, sqliteSavesBusy.acceptedPerSecond >= 5000 ? "met" : "missed");
+  SqliteSaves(*service, cert, seconds);
   service->Stop();
   bare.Stop();
 
@@ -283,10 +291,13 @@ int main(int argc, char** argv) {
   if (arguments.size() == 6 && arguments[0] == "--serve")
     return Serve(arguments[1], arguments[2], arguments[3], std::stoll(arguments[4]), arguments[5] == "kept");
   double seconds = 3;
-  for (std::size_t i = 0; i + 1 < arguments.size(); i += 2)
+  bool onlySaves = false;
+  for (std::size_t i = 0; i + 1 < arguments.size(); i += 2) {
     if (arguments[i] == "--seconds") seconds = std::max(0.5, std::stod(arguments[i + 1]));
+    if (arguments[i] == "--only" && arguments[i + 1] == "saveScore") onlySaves = true;
+  }
   try {
-    return Compare(seconds);
+    return Compare(seconds, onlySaves);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "service_load: %s\n", e.what());
     return 1;

@@ -1,17 +1,20 @@
 // The SQLite store's connections: the handle closed when opening fails after it was made, a
-// statement found by its text wherever the text lives, and a connection left inside a
-// transaction never handed to the next operation.
+// statement found by its text wherever the text lives, a connection left inside a
+// transaction never handed to the next operation, and the log copied into the file by the
+// checkpointer's thread once it is long enough.
 #include "server/SqliteStoreConnection.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <thread>
 
 #include "TempFolder.h"
 #include "server/Store.h"
 
 namespace {
 
+using server::SqliteCheckpointer;
 using server::SqliteConnection;
 using server::SqlitePool;
 
@@ -70,6 +73,46 @@ TEST(SqlitePool, AConnectionLeftInsideATransactionIsNotHandedOn) {
   SqliteConnection::Query count(*next, "SELECT count(*) FROM t", {});
   ASSERT_TRUE(count.Step());
   EXPECT_EQ(count.Integer(0), 1);
+}
+
+TEST(SqliteCheckpointer, CopiesTheLogIntoTheFileOnceItPassesItsPages) {
+  TempFolder folder;
+  const std::filesystem::path file = folder.Path() / "scores.sqlite3";
+  std::timed_mutex writers;
+  SqliteCheckpointer checkpointer(file, writers, 8);
+  SqlitePool pool(file, &checkpointer);
+  SqlitePool::Lease lease(pool, noDeadline);  // open throughout, so that no close copies the log
+  lease->Execute("CREATE TABLE t (x BLOB)");
+  EXPECT_EQ(checkpointer.Checkpoints(), 0u) << "a short log stays as it is";
+  const auto fileBefore = std::filesystem::file_size(file);
+  lease->Execute("INSERT INTO t VALUES (zeroblob(100000))");  // about 25 pages into the log
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (checkpointer.Checkpoints() == 0 && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+  ASSERT_EQ(checkpointer.Checkpoints(), 1u);
+  EXPECT_GE(std::filesystem::file_size(file), fileBefore + 100000) << "the commit's pages are in the file";
+  SqliteConnection::Query size(*lease, "SELECT length(x) FROM t", {});
+  ASSERT_TRUE(size.Step());
+  EXPECT_EQ(size.Integer(0), 100000);
+}
+
+TEST(SqliteCheckpointer, TheLogStartsAgainFromItsBeginningOnceCopied) {
+  TempFolder folder;
+  const std::filesystem::path file = folder.Path() / "scores.sqlite3";
+  std::timed_mutex writers;
+  SqliteCheckpointer checkpointer(file, writers, 8);
+  SqlitePool pool(file, &checkpointer);
+  SqlitePool::Lease lease(pool, noDeadline);
+  lease->Execute("CREATE TABLE t (x BLOB)");
+  const std::filesystem::path log = file.string() + "-wal";
+  std::uintmax_t logSize = 0;
+  for (std::size_t round = 1; round <= 3; ++round) {
+    lease->Execute("INSERT INTO t VALUES (zeroblob(100000))");
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (checkpointer.Checkpoints() < round && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+    ASSERT_EQ(checkpointer.Checkpoints(), round);
+    if (round == 1) logSize = std::filesystem::file_size(log);
+    EXPECT_EQ(std::filesystem::file_size(log), logSize) << "round " << round << ": written over, not added to";
+  }
 }
 
 }  // namespace
