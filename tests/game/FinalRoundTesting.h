@@ -22,6 +22,7 @@
 #include "HttpTesting.h"
 #include "LoopbackServer.h"
 #include "TlsCertificate.h"
+#include "protocol/ScoreSignature.h"
 
 namespace game_testing {
 
@@ -44,7 +45,7 @@ class FinalRoundTest : public GameScreenTest {
   void TearDown() override {
     GameScreenTest::TearDown();
     Config::SetServiceBaseAddress(builtInServiceAddress);
-    Config::SetSignatureMultiplier(platform::builtInSignatureMultiplier);
+    Config::SetSignatureMultiplier(protocol::builtInSignatureMultiplier);
   }
 
   // --- the score service

@@ -32,7 +32,6 @@
 #include "engine/Element.h"
 #include "platform/Database.h"
 #include "platform/Http.h"
-#include "platform/ScoreSignature.h"
 
 class GameManager : public engine::Behaviour {
  public:
@@ -151,9 +150,6 @@ class GameManager : public engine::Behaviour {
   std::string FinalAnswerShown(const std::string& composed) const;
 
   // --- Score submission
-  static std::string Md5Sum(const std::string& strToEncrypt);
-  // The saveScore form: its eleven fields in order, `hash` signed over the values.
-  static platform::FormFields ScoreForm(const platform::SignedScore& values, std::int32_t multiplier);
   // Hands the won game's signed form to the app's outbox, which keeps it until the service
   // has answered it.
   void SendScore(int score);
