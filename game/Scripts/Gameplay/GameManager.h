@@ -302,8 +302,6 @@ class GameManager : public engine::Behaviour {
   void AwaitStart(int nextStage, const std::string& announcement);
   // Shows a UI group faded in from transparent over the given time.
   static void FadeIn(engine::Element& group, double seconds);
-  // Fades an element out and deactivates it when the fade completes.
-  static void FadeOutAndHide(engine::Element& element, double seconds);
   // The text label that a final-round tile or the end button carries as its child.
   static engine::Text* FinalTileLabel(engine::Button& tile);
   // After the end press no tile, delete or end press reaches the round again.

@@ -116,7 +116,7 @@ void PlayerManager::ShowLoader() {
 
 void PlayerManager::HideLoader() {
   engine::KillTweens(*canvasLoader);
-  engine::Fade(*canvasLoader, 0, 0.1).OnComplete([this] { canvasLoader->SetActive(false); });
+  engine::FadeOutAndHide(*canvasLoader, 0.1);
 }
 
 // ---------------------------------------------------------------------------------------------

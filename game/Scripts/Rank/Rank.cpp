@@ -98,7 +98,7 @@ void Rank::ShowLoader() {
 
 void Rank::HideLoader() {
   engine::KillTweens(*canvasLoader);
-  engine::Fade(*canvasLoader, 0, kLoaderFade).OnComplete([this] { canvasLoader->SetActive(false); });
+  engine::FadeOutAndHide(*canvasLoader, kLoaderFade);
 }
 
 engine::Task Rank::GetRank(std::string t) {
