@@ -27,6 +27,7 @@
 #include "engine/DriveConsole.h"
 #include "engine/Registry.h"
 #include "platform/Json.h"
+#include "protocol/Forms.h"
 
 namespace {
 
@@ -145,7 +146,7 @@ void WholeGame(benchmark::State& state) {
 BENCHMARK(WholeGame)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 void ScorePreparation(benchmark::State& state) {
-  const platform::SignedScore values{.gender = "k",
+  const protocol::SignedScore values{.gender = "k",
                                      .avatar = "3",
                                      .name = "Ala & Ola = Łucja",
                                      .username = "żółw z Łodzi",
@@ -154,7 +155,7 @@ void ScorePreparation(benchmark::State& state) {
                                      .start = 1'700'000'000,
                                      .end = 1'700'000'412};
   for (auto _ : state) {
-    const platform::FormFields form = GameManager::ScoreForm(values, Config::SignatureMultiplier());
+    const platform::FormFields form = protocol::SaveScoreForm(values, Config::SignatureMultiplier());
     benchmark::DoNotOptimize(platform::HttpClient::EncodeForm(form));
   }
 }

@@ -1,6 +1,6 @@
 #include "Config.h"
 
-#include "platform/ScoreSignature.h"
+#include "protocol/ScoreSignature.h"
 
 namespace Config {
 namespace {
@@ -11,7 +11,7 @@ std::string& ServiceBase() {
 }
 
 std::int32_t& Multiplier() {
-  static std::int32_t multiplier = platform::builtInSignatureMultiplier;
+  static std::int32_t multiplier = protocol::builtInSignatureMultiplier;
   return multiplier;
 }
 

@@ -17,13 +17,17 @@
 #include <unicode/uspoof.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
-#include <initializer_list>
 #include <limits>
+#include <span>
 #include <stdexcept>
 #include <unordered_set>
 
 #include "platform/Text.h"
+#include "protocol/Endpoints.h"
+#include "protocol/Forms.h"
+#include "protocol/Names.h"
 
 namespace server {
 
@@ -52,7 +56,8 @@ constexpr std::int32_t scoreStep = 100;
 
 namespace {
 
-constexpr std::size_t shortestName = 3, longestName = 32;
+using protocol::longestName;
+using protocol::shortestName;
 
 // The code point at byte i (valid UTF-8), and the byte after it.
 UChar32 CodePointAt(std::string_view text, std::size_t& i) {
@@ -101,22 +106,12 @@ icu::UnicodeString Normalized(const icu::Normalizer2* (*instance)(UErrorCode&), 
 
 std::optional<std::string> TidyName(std::string_view raw) {
   if (!platform::IsValidUtf8(raw)) return std::nullopt;
-  std::size_t first = raw.size(), last = 0;
-  for (std::size_t i = 0; i < raw.size();) {
-    const std::size_t at = i;
-    const UChar32 c = CodePointAt(raw, i);
-    if (IsRefused(c)) return std::nullopt;
-    if (!u_isUWhiteSpace(c)) {
-      first = std::min(first, at);
-      last = i;
-    }
-  }
-  if (first >= last) return std::nullopt;
-  std::string trimmed(raw.substr(first, last - first));
-  // Counted as composed, so that a letter sent as a base and its accent counts once, as the
-  // same letter sent whole does.
-  std::string composed;
-  Normalized(icu::Normalizer2::getNFCInstance, icu::UnicodeString::fromUTF8(trimmed)).toUTF8String(composed);
+  for (std::size_t i = 0; i < raw.size();)
+    if (IsRefused(CodePointAt(raw, i))) return std::nullopt;
+  std::string trimmed = protocol::TrimmedName(raw);
+  // Counted as composed, as the app counts, so that a letter sent as a base and its accent
+  // counts once, as the same letter sent whole does.
+  const std::string composed = protocol::ComposedName(trimmed);
   std::size_t count = 0, visible = 0;
   for (std::size_t i = 0; i < composed.size(); ++count) visible += IsVisible(CodePointAt(composed, i)) ? 1 : 0;
   if (count < shortestName || count > longestName || visible < shortestName) return std::nullopt;
@@ -196,7 +191,7 @@ std::string Shown(const std::string& name) {
 // The values of exactly the expected fields, in the order expected, or the first field that
 // is unexpected or repeated, else the first missing one.
 using Values = std::vector<std::string_view>;
-std::variant<Values, BadField> Expect(const std::vector<FormField>& form, std::initializer_list<std::string_view> names) {
+std::variant<Values, BadField> Expect(const std::vector<FormField>& form, std::span<const std::string_view> names) {
   Values values(names.size());
   std::vector<bool> seen(names.size(), false);
   for (const FormField& field : form) {
@@ -240,32 +235,32 @@ std::optional<Integer> Decimal(std::string_view v) {
 // Forms
 
 std::variant<Profile, BadField> ReadRegistration(const std::vector<FormField>& form) {
-  auto read = Expect(form, {"lang", "edit", "username", "gender", "avatar", "id", "system"});
+  auto read = Expect(form, protocol::saveUserFields);
   if (auto* bad = std::get_if<BadField>(&read)) return *bad;
   const Values& v = std::get<Values>(read);
-  if (v[0] != "pl") return BadField{"lang"};
+  if (v[0] != protocol::language) return BadField{"lang"};
   if (v[1] != "false") return BadField{"edit"};
   const auto username = TidyName(v[2]);
   if (!username) return BadField{"username"};
   if (!IsGender(v[3])) return BadField{"gender"};
   if (!IsAvatar(v[4])) return BadField{"avatar"};
   if (!IsDigits(v[5], 20)) return BadField{"id"};
-  if (v[6] != "a") return BadField{"system"};
+  if (v[6] != protocol::platformTag) return BadField{"system"};
   return Profile{std::string(v[5]), *username, NameKey(*username), "", std::string(v[3]), std::string(v[4])};
 }
 
 std::variant<ScoreForm, BadField> ReadScoreForm(const std::vector<FormField>& form) {
-  auto read = Expect(form, {"lang", "gender", "avatar", "name", "username", "system", "score", "id", "hash", "s", "e"});
+  auto read = Expect(form, protocol::saveScoreFields);
   if (auto* bad = std::get_if<BadField>(&read)) return *bad;
   const Values& v = std::get<Values>(read);
-  if (v[0] != "pl") return BadField{"lang"};
+  if (v[0] != protocol::language) return BadField{"lang"};
   if (!IsGender(v[1])) return BadField{"gender"};
   if (!IsAvatar(v[2])) return BadField{"avatar"};
   const auto name = TidyName(v[3]);
   if (!name) return BadField{"name"};
   const auto username = TidyName(v[4]);
   if (!username) return BadField{"username"};
-  if (v[5] != "a") return BadField{"system"};
+  if (v[5] != protocol::platformTag) return BadField{"system"};
   const auto score = Decimal<std::int32_t>(v[6]);
   if (!score) return BadField{"score"};
   if (!IsDigits(v[7], 20)) return BadField{"id"};
@@ -283,23 +278,23 @@ std::variant<ScoreForm, BadField> ReadScoreForm(const std::vector<FormField>& fo
 }
 
 std::optional<BadField> ReadTopQuery(const std::vector<FormField>& query) {
-  auto read = Expect(query, {"system"});
+  auto read = Expect(query, protocol::topFields);
   if (auto* bad = std::get_if<BadField>(&read)) return *bad;
-  if (std::get<Values>(read)[0] != "a") return BadField{"system"};
+  if (std::get<Values>(read)[0] != protocol::platformTag) return BadField{"system"};
   return std::nullopt;
 }
 
 std::variant<std::string, BadField> ReadRankingQuery(const std::vector<FormField>& query) {
-  auto read = Expect(query, {"system", "time"});
+  auto read = Expect(query, protocol::rankingFields);
   if (auto* bad = std::get_if<BadField>(&read)) return *bad;
   const Values& v = std::get<Values>(read);
-  if (v[0] != "a") return BadField{"system"};
+  if (v[0] != protocol::platformTag) return BadField{"system"};
   return std::string(v[1]);
 }
 
 std::variant<std::string, BadField> ReadPageQuery(const std::vector<FormField>& query) {
   if (query.empty()) return std::string("d");
-  auto read = Expect(query, {"time"});
+  auto read = Expect(query, std::array<std::string_view, 1>{"time"});
   if (auto* bad = std::get_if<BadField>(&read)) return *bad;
   return std::string(std::get<Values>(read)[0]);
 }
@@ -308,8 +303,8 @@ std::variant<std::string, BadField> ReadPageQuery(const std::vector<FormField>& 
 // Judgement
 
 std::optional<std::string> JudgeSubmission(const ScoreForm& form, std::int64_t now, std::int32_t multiplier) {
-  const platform::SignedScore& values = form.signedValues;
-  const std::string expected = platform::ScoreSignature(values, multiplier);
+  const protocol::SignedScore& values = form.signedValues;
+  const std::string expected = protocol::ScoreSignature(values, multiplier);
   // Both are 32 hexadecimal digits; the comparison takes as long whatever matches, so timing
   // tells a forger nothing about the right signature.
   if (expected.size() != form.hash.size() || CRYPTO_memcmp(expected.data(), form.hash.data(), expected.size()) != 0)

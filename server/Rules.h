@@ -15,7 +15,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/ScoreSignature.h"
+#include "protocol/ScoreSignature.h"
 #include "server/Form.h"
 #include "server/Store.h"
 
@@ -46,7 +46,7 @@ std::variant<Profile, BadField> ReadRegistration(const std::vector<FormField>& f
 
 // saveScore: lang, gender, avatar, name, username, system, score, id, hash, s, e.
 struct ScoreForm {
-  platform::SignedScore signedValues;  // as the form carried them: what the signature covers
+  protocol::SignedScore signedValues;  // as the form carried them: what the signature covers
   std::string hash;
   Profile profile;  // the names trimmed, with the login name's key
 };

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/OwnedHandle.h"
+#include "protocol/Endpoints.h"
 #include "server/ConnectionDeadlines.h"
 #include "server/ProxyHeader.h"
 #include "server/RateLimiter.h"
@@ -51,12 +52,12 @@ struct Route {
 };
 
 const Route routes[] = {
-    {"saveUser", true, false, "/zuchwal/API_TEST/saveUser.php",
+    {"saveUser", true, false, protocol::saveUserPath,
      [](ScoreService& s, std::string_view form, const std::string& address) { return s.SaveUser(form, address); }},
-    {"saveScore", true, false, "/zuchwal/API_TEST/saveScore.php",
+    {"saveScore", true, false, protocol::saveScorePath,
      [](ScoreService& s, std::string_view form, const std::string& address) { return s.SaveScore(form, address); }},
-    {"top", false, false, "/zuchwal/API_TEST/top.php", [](ScoreService& s, std::string_view query, const std::string&) { return s.Top(query); }},
-    {"ranking", false, false, "/zuchwal/API_TEST/ranking.php",
+    {"top", false, false, protocol::topPath, [](ScoreService& s, std::string_view query, const std::string&) { return s.Top(query); }},
+    {"ranking", false, false, protocol::rankingPath,
      [](ScoreService& s, std::string_view query, const std::string&) { return s.Ranking(query); }},
     // The public ranking page, for people: the day's at the root, any period under /ranking.
     {"page", false, true, "/", [](ScoreService& s, std::string_view query, const std::string&) { return s.RankingPage(query); }},

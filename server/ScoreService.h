@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "platform/Json.h"
-#include "platform/ScoreSignature.h"
+#include "protocol/ScoreSignature.h"
 #include "server/Clock.h"
 #include "server/Periods.h"
 #include "server/RegistrationQuota.h"
@@ -20,7 +20,7 @@
 namespace server {
 
 struct ServiceSettings {
-  std::int32_t signatureMultiplier = platform::builtInSignatureMultiplier;
+  std::int32_t signatureMultiplier = protocol::builtInSignatureMultiplier;
   std::string timeZone = "Europe/Warsaw";
   int rankingSize = 100;
   int newProfilesPerHour = 30;  // from one client address, by saveUser and by first submissions

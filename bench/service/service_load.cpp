@@ -41,7 +41,7 @@
 #include "Seed.h"
 #include "ServerProcess.h"
 #include "TempFolder.h"
-#include "platform/ScoreSignature.h"
+#include "protocol/ScoreSignature.h"
 #include "server/Certificate.h"
 #include "server/OpenStore.h"
 #include "server/Periods.h"
@@ -117,8 +117,8 @@ LoadRequest SaveScores(int firstProfile) {
   return [firstProfile](httplib::SSLClient& client, int connection, long n) {
     const std::string player = std::to_string(std::int64_t{firstProfile} * 100'000'000 + connection * 100'000 + n / 1000);
     const std::int64_t end = clockStart - 60 * (n % 1000);
-    platform::SignedScore values{"k", "2", "Ławka " + player, "Ławka " + player, 1200, player, end - 60, end};
-    const std::string hash = platform::ScoreSignature(values, platform::builtInSignatureMultiplier);
+    protocol::SignedScore values{"k", "2", "Ławka " + player, "Ławka " + player, 1200, player, end - 60, end};
+    const std::string hash = protocol::ScoreSignature(values, protocol::builtInSignatureMultiplier);
     const httplib::Params form = {{"lang", "pl"}, {"gender", values.gender}, {"avatar", values.avatar},
                                   {"name", values.name}, {"username", values.username}, {"system", "a"},
                                   {"score", std::to_string(values.score)}, {"id", values.id}, {"hash", hash},

@@ -220,6 +220,10 @@ TweenHandle Start(Element& element, TweenValue value, float to, double duration)
 }  // namespace
 
 TweenHandle Fade(Element& element, float to, double duration) { return Start(element, TweenValue::Alpha, to, duration); }
+TweenHandle FadeOutAndHide(Element& element, double duration) {
+  return Fade(element, 0, duration).OnComplete([&element] { element.SetActive(false); });
+}
+
 TweenHandle MoveX(Element& element, float to, double duration) { return Start(element, TweenValue::X, to, duration); }
 TweenHandle MoveY(Element& element, float to, double duration) { return Start(element, TweenValue::Y, to, duration); }
 

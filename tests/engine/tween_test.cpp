@@ -160,6 +160,16 @@ TEST_F(TweenTest, RotateForeverTurnsClockwiseWithoutEnd) {
   EXPECT_EQ(scene.Tweens().Count(), 1u);
 }
 
+TEST_F(TweenTest, FadeOutAndHideLeavesTheElementInactiveOnlyAtTheEnd) {
+  FadeOutAndHide(target, 0.2).Delay(0.4);
+  Step(0.5);
+  EXPECT_TRUE(target.IsActive());  // still fading, after its delay
+  EXPECT_NEAR(target.Alpha(), 0.5f, 1e-5f);
+  Step(0.1);
+  EXPECT_FALSE(target.IsActive());
+  EXPECT_EQ(target.Alpha(), 0);
+}
+
 TEST_F(TweenTest, AnEndlessTweenFollowsItsCurveInEveryRound) {
   target.SetRotation(10);
   RotateForever(target, 2).Ease(EaseOutQuad);

@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/ScoreSignature.h"
+#include "protocol/ScoreSignature.h"
 #include "platform/Text.h"
 #include "server/Form.h"
 #include "server/Rules.h"
@@ -79,8 +79,8 @@ void CheckProfile(const server::Profile& p) {
 void CheckSubmission(server::ScoreForm form) {
   CheckProfile(form.profile);
   CheckName(form.profile.name, server::NameKey(form.profile.name));
-  const std::int32_t multiplier = platform::builtInSignatureMultiplier;
-  const std::string right = platform::ScoreSignature(form.signedValues, multiplier);
+  const std::int32_t multiplier = protocol::builtInSignatureMultiplier;
+  const std::string right = protocol::ScoreSignature(form.signedValues, multiplier);
   const std::int64_t now = form.signedValues.end;  // inside the time window
   const auto asSent = server::JudgeSubmission(form, now, multiplier);
   Require((asSent == "bad_signature") == (form.hash != right), "refused for its signature exactly when it is wrong");

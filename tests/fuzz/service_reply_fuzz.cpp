@@ -7,14 +7,14 @@
 #include <string_view>
 
 #include "FuzzInput.h"
-#include "platform/ServiceReply.h"
+#include "protocol/ServiceReply.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const auto reply = platform::ServiceReply::Parse(std::string_view(reinterpret_cast<const char*>(data), size));
+  const auto reply = protocol::ServiceReply::Parse(std::string_view(reinterpret_cast<const char*>(data), size));
   if (!reply) return 0;
   reply->Msg();
   const std::size_t count = reply->EntryCount();
-  Require(count <= platform::ServiceReply::maxEntries, "no more entries than a ranking shows");
+  Require(count <= protocol::ServiceReply::maxEntries, "no more entries than a ranking shows");
   for (std::size_t i = 0; i <= count; ++i) {
     for (const char* key : {"username", "score", "avatar", "gender", "name", "msg"}) {
       const std::string text = reply->EntryText(i, key);

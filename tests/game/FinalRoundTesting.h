@@ -23,6 +23,7 @@
 #include "HttpTesting.h"
 #include "LoopbackServer.h"
 #include "TlsCertificate.h"
+#include "protocol/ScoreSignature.h"
 
 namespace game_testing {
 
@@ -45,7 +46,7 @@ class FinalRoundTest : public GameScreenTest {
   void TearDown() override {
     GameScreenTest::TearDown();
     Config::SetServiceBaseAddress(builtInServiceAddress);
-    Config::SetSignatureMultiplier(platform::builtInSignatureMultiplier);
+    Config::SetSignatureMultiplier(protocol::builtInSignatureMultiplier);
   }
 
   // --- the score service

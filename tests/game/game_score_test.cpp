@@ -76,7 +76,7 @@ TEST_F(GameScore, AWonGameSendsElevenFieldsInOrderSignedOverItsOwnValues) {
   // e is the moment of sending, on the same clock, 4 s after the end press.
   EXPECT_GT(s["tE"], s["tS"]);
   EXPECT_LE(s["tE"], GameManager::CurrentTime());
-  ExpectSignedSubmission(1500, platform::builtInSignatureMultiplier);
+  ExpectSignedSubmission(1500, protocol::builtInSignatureMultiplier);
 }
 
 TEST_F(GameScore, TheSignatureFollowsTheNumbersAtTheirEdges) {
@@ -87,9 +87,9 @@ TEST_F(GameScore, TheSignatureFollowsTheNumbersAtTheirEdges) {
     std::int32_t multiplier;
   };
   const Case cases[] = {
-      {"a negative score", -300, 25, platform::builtInSignatureMultiplier},
-      {"sent in the second it started: a check value of 0", 700, 0, platform::builtInSignatureMultiplier},
-      {"a long game: the check value wraps below 0", 1200, 3000, platform::builtInSignatureMultiplier},
+      {"a negative score", -300, 25, protocol::builtInSignatureMultiplier},
+      {"sent in the second it started: a check value of 0", 700, 0, protocol::builtInSignatureMultiplier},
+      {"a long game: the check value wraps below 0", 1200, 3000, protocol::builtInSignatureMultiplier},
       {"another multiplier, as --signature-multiplier sets it", 1200, 40, -987'654'321},
   };
   for (const Case& c : cases) {

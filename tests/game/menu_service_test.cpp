@@ -6,8 +6,8 @@
 #include "MenuScreenTesting.h"
 #include "ScoreServiceProcess.h"
 #include "platform/Http.h"
-#include "platform/ScoreSignature.h"
-#include "platform/ServiceReply.h"
+#include "protocol/ScoreSignature.h"
+#include "protocol/ServiceReply.h"
 
 namespace {
 
@@ -34,17 +34,17 @@ class MenuServiceTest : public MenuScreenTest {
   // A won game of the player, signed and sent as the game sends it.
   void Submit(const Player& p) {
     const std::int64_t end = kChristmasEve;
-    const platform::SignedScore values{p.gender, p.avatar, p.username, p.username, p.score, p.id, end - 600, end};
+    const protocol::SignedScore values{p.gender, p.avatar, p.username, p.username, p.score, p.id, end - 600, end};
     platform::HttpClient client(platform::HttpSettings{.caFile = service.CaFile().string()});
     auto transfer = client.PostForm(
         service.BaseUrl() + "/zuchwal/API_TEST/saveScore.php",
         {{"lang", "pl"}, {"gender", p.gender}, {"avatar", p.avatar}, {"name", p.username}, {"username", p.username},
          {"system", "a"}, {"score", std::to_string(p.score)}, {"id", p.id},
-         {"hash", platform::ScoreSignature(values, platform::builtInSignatureMultiplier)},
+         {"hash", protocol::ScoreSignature(values, protocol::builtInSignatureMultiplier)},
          {"s", std::to_string(values.start)}, {"e", std::to_string(values.end)}});
     http_testing::Finish(client, *transfer);
     ASSERT_EQ(transfer->Result().outcome, platform::HttpOutcome::Success) << transfer->Result().body;
-    ASSERT_EQ(platform::ServiceReply::Parse(transfer->Result().body)->Msg(), "ok") << transfer->Result().body;
+    ASSERT_EQ(protocol::ServiceReply::Parse(transfer->Result().body)->Msg(), "ok") << transfer->Result().body;
   }
 
   ScoreServiceProcess service{{"--clock", std::to_string(kChristmasEve)}};

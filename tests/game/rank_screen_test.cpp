@@ -26,7 +26,7 @@
 #include "ShippedSettings.h"
 #include "SideScreenTesting.h"
 #include "platform/Json.h"
-#include "platform/ServiceReply.h"
+#include "protocol/ServiceReply.h"
 
 namespace {
 
@@ -271,7 +271,7 @@ TEST_F(RankScreen, AServiceThatCannotBeReachedIsSaidInALine) {
 }
 
 TEST_F(RankScreen, AFailedFetchHidesTheLoaderAndChangesNothingElse) {
-  std::vector<Json> tooMany(platform::ServiceReply::maxEntries + 1, Entry("ktoś", 1));
+  std::vector<Json> tooMany(protocol::ServiceReply::maxEntries + 1, Entry("ktoś", 1));
   struct Failure {
     const char* what;
     Reply reply;

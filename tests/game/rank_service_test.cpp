@@ -11,7 +11,7 @@
 
 #include "ScoreServiceProcess.h"
 #include "SideScreenTesting.h"
-#include "platform/ScoreSignature.h"
+#include "protocol/ScoreSignature.h"
 
 namespace {
 
@@ -39,11 +39,11 @@ class RankAgainstService : public side_screens::SideScreenTest {
   // it; the starts of one player's games lie apart, since a player plays one game at a time.
   void Submit(const Player& p, std::int32_t score, std::int64_t start) {
     const std::int64_t end = start + 600;
-    const platform::SignedScore signedValues{p.gender, p.avatar, p.name, p.username, score, p.id, start, end};
+    const protocol::SignedScore signedValues{p.gender, p.avatar, p.name, p.username, score, p.id, start, end};
     const platform::FormFields form = {
         {"lang", "pl"}, {"gender", p.gender}, {"avatar", p.avatar}, {"name", p.name}, {"username", p.username},
         {"system", "a"}, {"score", std::to_string(score)}, {"id", p.id},
-        {"hash", platform::ScoreSignature(signedValues, platform::builtInSignatureMultiplier)},
+        {"hash", protocol::ScoreSignature(signedValues, protocol::builtInSignatureMultiplier)},
         {"s", std::to_string(start)}, {"e", std::to_string(end)}};
     platform::HttpClient client(Trusting());
     auto transfer = client.PostForm(scoreService.BaseUrl() + "/zuchwal/API_TEST/saveScore.php", form);

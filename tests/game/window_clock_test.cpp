@@ -54,7 +54,7 @@ TEST_F(WindowClockGame, AGameWonAfterTheMachineSleptIsSentWithTheMomentOfSending
   EXPECT_EQ(State()["tE"], end);
   EXPECT_EQ(fields, submission_testing::ExpectedForm(
                         {player.gender, player.avatar, player.name, player.username, 1500, player.id, start, end},
-                        platform::builtInSignatureMultiplier));
+                        protocol::builtInSignatureMultiplier));
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "TempFolder.h"
-#include "platform/ScoreSignature.h"
+#include "protocol/ScoreSignature.h"
 #include "server/Clock.h"
 #include "server/Form.h"
 #include "server/SqliteStore.h"
@@ -107,17 +107,17 @@ struct Game {
   std::string name = "Alicja";
   std::string gender = "k";
   std::string avatar = "3";
-  std::int32_t multiplier = platform::builtInSignatureMultiplier;
+  std::int32_t multiplier = protocol::builtInSignatureMultiplier;
 };
 
-inline platform::SignedScore Signed(const Game& g) {
+inline protocol::SignedScore Signed(const Game& g) {
   return {g.gender, g.avatar, g.name, g.username, g.score, g.id, g.start, g.end};
 }
 
 inline Fields SignedScoreForm(const Game& g) {
   return {{"lang", "pl"},   {"gender", g.gender}, {"avatar", g.avatar},
           {"name", g.name}, {"username", g.username}, {"system", "a"},
-          {"score", std::to_string(g.score)}, {"id", g.id}, {"hash", platform::ScoreSignature(Signed(g), g.multiplier)},
+          {"score", std::to_string(g.score)}, {"id", g.id}, {"hash", protocol::ScoreSignature(Signed(g), g.multiplier)},
           {"s", std::to_string(g.start)}, {"e", std::to_string(g.end)}};
 }
 

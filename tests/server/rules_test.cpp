@@ -223,7 +223,7 @@ TEST(RulesTest, QueriesCarryThePlatformAndForARankingItsPeriod) {
 
 TEST(RulesTest, ASubmissionIsJudgedOnItsSignatureTimesAndBounds) {
   const Game played{.score = 1200, .start = now - 600, .end = now};
-  auto judge = [](const Fields& fields, std::int32_t multiplier = platform::builtInSignatureMultiplier) {
+  auto judge = [](const Fields& fields, std::int32_t multiplier = protocol::builtInSignatureMultiplier) {
     return server::JudgeSubmission(std::get<server::ScoreForm>(server::ReadScoreForm(AsForm(fields))), now, multiplier);
   };
   auto signedGame = [](Game game) { return server_testing::SignedScoreForm(game); };

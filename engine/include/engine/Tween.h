@@ -2,7 +2,7 @@
 // Tweens: one animated value of one element, with a delay, an easing curve and a completion
 // action. The runner belongs to the scene that holds the element.
 //
-//   engine::Fade(*canvasLoader, 0, 0.1).Delay(0.4).OnComplete([this] { canvasLoader->SetActive(false); });
+//   engine::FadeOutAndHide(*canvasLoader, 0.1).Delay(0.4);
 //   engine::MoveX(*timerBarWhite, -360, 10);
 //   engine::RotateForever(*playerLoader[1], 5);
 //   engine::KillTweens(*timerBarWhite);    // stops them where they are
@@ -106,6 +106,9 @@ class TweenRunner {
 
 // Opacity of a group, image or any element.
 TweenHandle Fade(Element& element, float to, double duration);
+// Faded to nothing, then made inactive, so that a hidden loader or panel takes no clicks. Its
+// completion action is the hiding: chain a delay, not another completion.
+TweenHandle FadeOutAndHide(Element& element, double duration);
 // Local position along one axis.
 TweenHandle MoveX(Element& element, float to, double duration);
 TweenHandle MoveY(Element& element, float to, double duration);

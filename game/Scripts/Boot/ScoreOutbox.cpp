@@ -9,10 +9,9 @@
 #include "engine/App.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
+#include "protocol/Endpoints.h"
 
 namespace {
-
-const std::string saveScorePath = "/zuchwal/API_TEST/saveScore.php";
 
 // The service's `msg`, when the reply carries one as JSON.
 std::optional<std::string> ReplyMsg(const platform::HttpResult& result) {
@@ -108,7 +107,7 @@ void ScoreOutbox::SendOldest(engine::App& app) {
 }
 
 void ScoreOutbox::Send(engine::App& app, const platform::FormFields& form) {
-  transfer = app.Web().PostForm(Config::ServiceBaseAddress() + saveScorePath, form);
+  transfer = app.Web().PostForm(Config::ServiceBaseAddress() + std::string(protocol::saveScorePath), form);
 }
 
 void ScoreOutbox::Answered(engine::App& app, double now) {

@@ -6,7 +6,7 @@
 //   creation      OnCreate, SetupGame, SetPlayers
 //   start         StartGame, StartGameAsync, HideBlockers
 //   frame         OnFrame
-//   helpers       Draw, CurrentTime, FadeIn, FadeOutAndHide
+//   helpers       Draw, CurrentTime, FadeIn
 #include "Scripts/Gameplay/GameManager.h"
 #include "Scripts/SceneController.h"
 
@@ -201,7 +201,7 @@ void GameManager::OnCreate() {
     ShowFinal();
   }
   if (boot) boot->RequestInterstitial();
-  engine::Fade(*canvasLoader, 0, 0.1).Delay(0.4).OnComplete([this] { canvasLoader->SetActive(false); });
+  engine::FadeOutAndHide(*canvasLoader, 0.1).Delay(0.4);
 }
 
 void GameManager::SetupGame() {
@@ -319,6 +319,3 @@ void GameManager::FadeIn(engine::Element& group, double seconds) {
   engine::Fade(group, 1, seconds);
 }
 
-void GameManager::FadeOutAndHide(engine::Element& element, double seconds) {
-  engine::Fade(element, 0, seconds).OnComplete([&element] { element.SetActive(false); });
-}

@@ -33,7 +33,6 @@
 #include "engine/Element.h"
 #include "platform/Database.h"
 #include "platform/Http.h"
-#include "platform/ScoreSignature.h"
 
 class GameManager : public engine::Behaviour {
  public:
@@ -152,9 +151,6 @@ class GameManager : public engine::Behaviour {
   std::string FinalAnswerShown(const std::string& composed) const;
 
   // --- Score submission
-  static std::string Md5Sum(const std::string& strToEncrypt);
-  // The saveScore form: its eleven fields in order, `hash` signed over the values.
-  static platform::FormFields ScoreForm(const platform::SignedScore& values, std::int32_t multiplier);
   // Hands the won game's signed form to the app's outbox, which keeps it until the service
   // has answered it.
   void SendScore(int score);
@@ -321,8 +317,6 @@ class GameManager : public engine::Behaviour {
   void AwaitStart(int nextStage, const std::string& announcement);
   // Shows a UI group faded in from transparent over the given time.
   static void FadeIn(engine::Element& group, double seconds);
-  // Fades an element out and deactivates it when the fade completes.
-  static void FadeOutAndHide(engine::Element& element, double seconds);
   // The text label that a final-round tile or the end button carries as its child.
   static engine::Text* FinalTileLabel(engine::Button& tile);
   // After the end press no tile, delete or end press reaches the round again.

@@ -114,8 +114,8 @@ void GameManager::OnFinalDelete() {
     tile->SetPicture("final/tile_answer");
   }
   engine::Fade(*FinalTileLabel(*finalEnd), 0, 0.5);
-  FadeOutAndHide(*finalEnd, 0.5);
-  FadeOutAndHide(*finalDelete, 0.5);
+  engine::FadeOutAndHide(*finalEnd, 0.5);
+  engine::FadeOutAndHide(*finalDelete, 0.5);
 }
 
 void GameManager::DisableFinalControls() {

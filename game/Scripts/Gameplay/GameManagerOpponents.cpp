@@ -88,7 +88,7 @@ void GameManager::ShowNPCCloud() {
   engine::Fade(*canvasCloud, 1, 0.5);
 }
 
-void GameManager::HideNPCCloud() { FadeOutAndHide(*canvasCloud, 0.2); }
+void GameManager::HideNPCCloud() { engine::FadeOutAndHide(*canvasCloud, 0.2); }
 
 void GameManager::SetPlayerLoader(int pos) {
   engine::Fade(*playerLoader[pos], 1, 0.2).From(0);

@@ -70,7 +70,7 @@ void GameManager::OnFinalEnd() {
   textStart->SetText("Sprawdźmy kto udzielił poprawnej odpowiedzi!");
   blockerGrzybek->SetAlpha(1);
   blockerGrzybek->SetActive(true);
-  FadeOutAndHide(*canvasFinal, 0.4);
+  engine::FadeOutAndHide(*canvasFinal, 0.4);
   textFinalEndAnswer->SetText(FinalAnswerShown(finalAnswer));
   textFinalEndUserAnswer->SetText(finalAnswer);
   StartSequence(ShowFinalNPCScore(2, 2));
@@ -108,7 +108,7 @@ engine::Task GameManager::PlayVerdictAfter(double seconds, bool right) {
 }
 
 void GameManager::ShowFinalUserAnswer() {
-  FadeOutAndHide(*canvasGrzybek, 0.3);
+  engine::FadeOutAndHide(*canvasGrzybek, 0.3);
   textQuestion->SetText(finalQuestion->Question);
   questionCategory->SetText(finalQuestion->Category);
   questionScore->SetText(std::to_string(score));
@@ -117,8 +117,8 @@ void GameManager::ShowFinalUserAnswer() {
   quote->SetActive(false);
   // The announcement cloud is taller than the panel that comes over it: it goes, so that no
   // edge of it shows below the question.
-  FadeOutAndHide(*startCloud, 0.3);
-  FadeOutAndHide(*textStart, 0.3);
+  engine::FadeOutAndHide(*startCloud, 0.3);
+  engine::FadeOutAndHide(*textStart, 0.3);
   canvasQuestion->SetActive(true);
   engine::Fade(*canvasQuestion, 1, 0.3);
   canvasFinalUserAnswer->SetActive(true);

@@ -9,29 +9,12 @@
 #include "Config.h"
 #include "Scripts/Boot/AppServices.h"
 #include "Scripts/Gameplay/GameManager.h"
-#include "platform/Md5.h"
-
-std::string GameManager::Md5Sum(const std::string& strToEncrypt) { return platform::Md5Hex(strToEncrypt); }
-
-platform::FormFields GameManager::ScoreForm(const platform::SignedScore& values, std::int32_t multiplier) {
-  const std::string hash = Md5Sum(platform::SignedScoreText(values, multiplier));
-  return {{"lang", "pl"},
-          {"gender", values.gender},
-          {"avatar", values.avatar},
-          {"name", values.name},
-          {"username", values.username},
-          {"system", "a"},
-          {"score", std::to_string(values.score)},
-          {"id", values.id},
-          {"hash", hash},
-          {"s", std::to_string(values.start)},
-          {"e", std::to_string(values.end)}};
-}
+#include "protocol/Forms.h"
 
 void GameManager::SendScore(int score) {
   const std::int64_t e = CurrentTime();
   tE = e;
-  const platform::SignedScore values{.gender = GetPlayerGender(),
+  const protocol::SignedScore values{.gender = GetPlayerGender(),
                                      .avatar = GetPlayerAvatar(),
                                      .name = GetPlayerName(),
                                      .username = GetPlayerUserName(),
@@ -39,7 +22,7 @@ void GameManager::SendScore(int score) {
                                      .id = GetPlayerId(),
                                      .start = tS,
                                      .end = e};
-  submission = AppServices::Current().Outbox().Submit(ScoreForm(values, Config::SignatureMultiplier()));
+  submission = AppServices::Current().Outbox().Submit(protocol::SaveScoreForm(values, Config::SignatureMultiplier()));
 }
 
 void GameManager::ShowSubmissionState() {

@@ -32,7 +32,7 @@ void GameManager::ShowAdLoader() {
   canvasLoader->SetActive(true);
   engine::Fade(*canvasLoader, 1, 0.1);
   StartSequence(ShowAd());
-  engine::Fade(*canvasLoader, 0, 0.1).Delay(1).OnComplete([this] { canvasLoader->SetActive(false); });
+  engine::FadeOutAndHide(*canvasLoader, 0.1).Delay(1);
 }
 
 engine::Task GameManager::ShowAd() {

@@ -18,8 +18,9 @@
 #include "engine/Scene.h"
 #include "engine/Tween.h"
 #include "platform/Json.h"  // the controller's fields
-#include "platform/ServiceReply.h"
 #include "platform/Text.h"
+#include "protocol/Forms.h"
+#include "protocol/ServiceReply.h"
 
 namespace {
 
@@ -133,10 +134,10 @@ void MenuManager::ShowTopScores() { StartSequence(GetTopScores()); }
 
 engine::Task MenuManager::GetTopScores() {
   using engine::operator co_await;
-  auto transfer = GetApp().Web().Get(Config::ServiceBaseAddress() + "/zuchwal/API_TEST/top.php?system=a");
+  auto transfer = GetApp().Web().Get(Config::ServiceBaseAddress() + protocol::TopTarget());
   const platform::HttpResult& result = co_await transfer;
   if (result.outcome != platform::HttpOutcome::Success) co_return;
-  const auto reply = platform::ServiceReply::Parse(result.body);
+  const auto reply = protocol::ServiceReply::Parse(result.body);
   if (!reply || reply->Msg() == "error_no_score") co_return;
   for (std::size_t place = 0; place < kEntryOfPlace.size(); ++place) {
     const std::size_t entry = kEntryOfPlace[place];

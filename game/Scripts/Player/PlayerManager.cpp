@@ -26,8 +26,10 @@
 #include "platform/Http.h"
 #include "platform/Log.h"
 #include "platform/Json.h"  // the controller's fields
-#include "platform/ServiceReply.h"
-#include "platform/Text.h"
+#include "protocol/Endpoints.h"
+#include "protocol/Forms.h"
+#include "protocol/Names.h"
+#include "protocol/ServiceReply.h"
 
 // ---------------------------------------------------------------------------------------------
 // messages
@@ -39,15 +41,9 @@ const std::string chooseAvatarMessage = "WYBIERZ AWATAR";
 const std::string nameTakenMessage = "TA NAZWA JEST JUŻ ZAJĘTA";
 const std::string noConnectionMessage = kNoConnectionMessage + ". SPRÓBUJ PONOWNIE.";
 
-const std::string saveUserPath = "/zuchwal/API_TEST/saveUser.php";
-
-// The service keeps names of 3 to 32 characters with no control characters, once the blanks at
-// their ends are trimmed. The form cleans a name the same way and counts as the service does
-// (the input fields take no more than 32), so that no name it sends is refused in silence.
-std::string CleanName(const std::string& typed) {
-  return platform::TrimBlanks(platform::WithoutControlCharacters(typed));
-}
-bool LongEnough(const std::string& name) { return platform::CodePointCount(name) >= 3; }
+// The form keeps a name as the service does and counts it the same way (the input fields take
+// no more than the longest), so that no name it sends is refused in silence.
+bool LongEnough(const std::string& name) { return protocol::NameLength(name) >= protocol::shortestName; }
 
 }  // namespace
 
@@ -120,7 +116,7 @@ void PlayerManager::ShowLoader() {
 
 void PlayerManager::HideLoader() {
   engine::KillTweens(*canvasLoader);
-  engine::Fade(*canvasLoader, 0, 0.1).OnComplete([this] { canvasLoader->SetActive(false); });
+  engine::FadeOutAndHide(*canvasLoader, 0.1);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -173,8 +169,8 @@ void PlayerManager::OnNext() {
   error->SetActive(false);
   connectionError->SetActive(false);
   // The form shows and registers the names as the service keeps them.
-  InputName->SetText(CleanName(InputName->Content()));
-  InputUserName->SetText(CleanName(InputUserName->Content()));
+  InputName->SetText(protocol::TypedName(InputName->Content()));
+  InputUserName->SetText(protocol::TypedName(InputUserName->Content()));
   const bool namesLongEnough = LongEnough(InputName->Content()) && LongEnough(InputUserName->Content());
   if (!namesLongEnough || selectedAvatar == "0") {
     ShowError(namesLongEnough ? chooseAvatarMessage : minimumLengthMessage);
@@ -200,11 +196,10 @@ void PlayerManager::ShowError(const std::string& message) {
 // registration
 
 engine::Task PlayerManager::CheckUser() {
-  const platform::FormFields form{{"lang", lang},           {"edit", editUser}, {"username", user_username},
-                                  {"gender", selectedGender}, {"avatar", selectedAvatar}, {"id", user_id},
-                                  {"system", "a"}};
+  const platform::FormFields form = protocol::SaveUserForm(
+      {.username = user_username, .gender = selectedGender, .avatar = selectedAvatar, .id = user_id});
   std::shared_ptr<platform::HttpTransfer> transfer =
-      GetApp().Web().PostForm(Config::ServiceBaseAddress() + saveUserPath, form);
+      GetApp().Web().PostForm(Config::ServiceBaseAddress() + std::string(protocol::saveUserPath), form);
   using engine::operator co_await;  // the transfer's own namespaces do not hold it
   co_await transfer;
   HideLoader();
@@ -214,7 +209,7 @@ engine::Task PlayerManager::CheckUser() {
     connectionError->SetActive(true);
   if (result.outcome != platform::HttpOutcome::Success) co_return;
   // A body of another shape is no decision, like a failed transfer.
-  const std::optional<platform::ServiceReply> reply = platform::ServiceReply::Parse(transfer->Result().body);
+  const std::optional<protocol::ServiceReply> reply = protocol::ServiceReply::Parse(transfer->Result().body);
   if (!reply) co_return;
   const std::string msg = reply->Msg();
   if (msg == "user_exists") {

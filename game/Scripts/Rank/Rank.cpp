@@ -18,8 +18,9 @@
 #include "engine/Scene.h"
 #include "engine/Tween.h"
 #include "platform/Log.h"
-#include "platform/ServiceReply.h"
 #include "platform/Text.h"
+#include "protocol/Forms.h"
+#include "protocol/ServiceReply.h"
 
 using engine::operator co_await;  // a web transfer awaited in a sequence
 
@@ -28,8 +29,6 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 // rows
 
-const std::string kRankingPath = "/zuchwal/API_TEST/ranking.php?system=";
-const std::string kPlatformTag = "a";
 const std::string kOpeningPeriod = "d";
 const std::string kTabOn = "rank/ranking_btn_on";
 const std::string kTabOff = "rank/ranking_btn_of";
@@ -99,11 +98,11 @@ void Rank::ShowLoader() {
 
 void Rank::HideLoader() {
   engine::KillTweens(*canvasLoader);
-  engine::Fade(*canvasLoader, 0, kLoaderFade).OnComplete([this] { canvasLoader->SetActive(false); });
+  engine::FadeOutAndHide(*canvasLoader, kLoaderFade);
 }
 
 engine::Task Rank::GetRank(std::string t) {
-  auto transfer = GetApp().Web().Get(Config::ServiceBaseAddress() + kRankingPath + kPlatformTag + "&time=" + t);
+  auto transfer = GetApp().Web().Get(Config::ServiceBaseAddress() + protocol::RankingTarget(t));
   const platform::HttpResult& result = co_await transfer;
   ShowReply(result);
   HideLoader();
@@ -112,7 +111,7 @@ engine::Task Rank::GetRank(std::string t) {
 // A failure leaves the rows as they were and says so in a line, so that a list that never came
 // is not mistaken for an empty one.
 void Rank::ShowReply(const platform::HttpResult& result) {
-  const auto j = result.outcome == platform::HttpOutcome::Success ? platform::ServiceReply::Parse(result.body)
+  const auto j = result.outcome == platform::HttpOutcome::Success ? protocol::ServiceReply::Parse(result.body)
                                                                    : std::nullopt;
   if (!j) {
     const bool boxEmpty = !error->IsActive() && (!scrollView->IsActive() || contentPanel->RowCount() == 0);
@@ -131,7 +130,7 @@ void Rank::ShowReply(const platform::HttpResult& result) {
   GenerateRanking(*j);
 }
 
-void Rank::GenerateRanking(const platform::ServiceReply& j) {
+void Rank::GenerateRanking(const protocol::ServiceReply& j) {
   contentPanel->ClearRows();  // at once: old and new rows never stand together
   const std::string own = OwnLogin();
   for (std::size_t i = 0; i < j.EntryCount(); ++i) {

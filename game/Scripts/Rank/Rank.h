@@ -16,7 +16,7 @@
 #include "engine/Element.h"
 #include "platform/Http.h"
 
-namespace platform {
+namespace protocol {
 class ServiceReply;
 }
 
@@ -37,7 +37,7 @@ class Rank : public engine::Behaviour {
   // body that is not a ranking) nothing new.
   void ShowReply(const platform::HttpResult& result);
   // Rebuilds the rows from the reply's entries, numbered from 1 in its order.
-  void GenerateRanking(const platform::ServiceReply& j);
+  void GenerateRanking(const protocol::ServiceReply& j);
   // A period tab was pressed: it is marked and its period fetched, even when already chosen.
   void ChangeTime(engine::Button& btn);
   // The stored profile's login name; empty without a profile.

@@ -1,6 +1,6 @@
 // The score service's reply reader: entries by position, an odd entry read key by key beside
 // entries read as sent, whole numbers at the edges of 64 bits, and bodies that are no reply.
-#include "platform/ServiceReply.h"
+#include "protocol/ServiceReply.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 namespace {
 
-using platform::ServiceReply;
+using protocol::ServiceReply;
 
 TEST(ServiceReplyTest, ReadsEntriesByPositionWithNumbersAsTextOrDigits) {
   auto reply = ServiceReply::Parse(R"({"msg": "ok", "scores": [

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace platform {
+namespace protocol {
 
 // The multiplier both sides hold unless started with another (--signature-multiplier).
 inline constexpr std::int32_t builtInSignatureMultiplier = 769'231;
@@ -33,4 +33,4 @@ std::string SignedScoreText(const SignedScore& values, std::int32_t multiplier);
 // The form's `hash`: 32 lower-case hexadecimal digits.
 std::string ScoreSignature(const SignedScore& values, std::int32_t multiplier);
 
-}  // namespace platform
+}  // namespace protocol

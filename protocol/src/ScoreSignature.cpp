@@ -1,8 +1,8 @@
-#include "platform/ScoreSignature.h"
+#include "protocol/ScoreSignature.h"
 
 #include "platform/Md5.h"
 
-namespace platform {
+namespace protocol {
 
 std::int32_t SignatureCheckValue(std::int64_t start, std::int64_t end, std::int32_t multiplier) {
   // Unsigned arithmetic wraps by definition; the conversion back to signed is modular (C++20).
@@ -18,7 +18,7 @@ std::string SignedScoreText(const SignedScore& values, std::int32_t multiplier) 
 }
 
 std::string ScoreSignature(const SignedScore& values, std::int32_t multiplier) {
-  return Md5Hex(SignedScoreText(values, multiplier));
+  return platform::Md5Hex(SignedScoreText(values, multiplier));
 }
 
-}  // namespace platform
+}  // namespace protocol

@@ -2,14 +2,17 @@
 //
 //   values   what counts as a whole number, as text or as a JSON number
 //   reply    Parse (the reply's own shape), the entries read key by key
-#include "platform/ServiceReply.h"
+#include "protocol/ServiceReply.h"
 
 #include <charconv>
 #include <limits>
 
 #include "platform/Json.h"
 
-namespace platform {
+namespace protocol {
+
+using platform::Json;
+
 namespace {
 
 // ---------------------------------------------------------------------------------------------
@@ -106,4 +109,4 @@ std::string ServiceReply::EntryNumberText(std::size_t index, std::string_view ke
   return IsWholeNumber(*value) ? EntryText(index, key) : "0";
 }
 
-}  // namespace platform
+}  // namespace protocol

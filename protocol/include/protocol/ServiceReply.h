@@ -14,7 +14,7 @@
 
 #include "platform/JsonFwd.h"
 
-namespace platform {
+namespace protocol {
 
 class ServiceReply {
  public:
@@ -43,10 +43,10 @@ class ServiceReply {
   std::string EntryNumberText(std::size_t index, std::string_view key) const;
 
  private:
-  explicit ServiceReply(std::unique_ptr<Json> tree);
-  const Json* Entry(std::size_t index, std::string_view key) const;
+  explicit ServiceReply(std::unique_ptr<platform::Json> tree);
+  const platform::Json* Entry(std::size_t index, std::string_view key) const;
 
-  std::unique_ptr<Json> tree;  // held here so that the headers of its readers stay light
+  std::unique_ptr<platform::Json> tree;  // held here so that the headers of its readers stay light
 };
 
-}  // namespace platform
+}  // namespace protocol

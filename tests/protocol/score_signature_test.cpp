@@ -1,4 +1,4 @@
-#include "platform/ScoreSignature.h"
+#include "protocol/ScoreSignature.h"
 
 #include <gtest/gtest.h>
 
@@ -21,16 +21,16 @@ TEST(ScoreSignatureTest, CheckValueWrapsInThirtyTwoBits) {
       {0x1'0000'0000LL + 10, 0x2'0000'0000LL + 12, 3, 6},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(platform::SignatureCheckValue(c.start, c.end, c.multiplier), c.expected)
+    EXPECT_EQ(protocol::SignatureCheckValue(c.start, c.end, c.multiplier), c.expected)
         << c.start << " " << c.end;
 }
 
 TEST(ScoreSignatureTest, SignedTextJoinsThePiecesInOrder) {
-  const platform::SignedScore values{"k", "3", "Ała Nowak", "ala & co=1", -250, "1700000000",
+  const protocol::SignedScore values{"k", "3", "Ała Nowak", "ala & co=1", -250, "1700000000",
                                      1'700'000'000, 1'700'003'000};
-  const std::string text = platform::SignedScoreText(values, 769'231);
+  const std::string text = protocol::SignedScoreText(values, 769'231);
   EXPECT_EQ(text, "ak3Ała Nowakala & co=1-250170000000017000000001700003000-1987274296");
-  EXPECT_EQ(platform::ScoreSignature(values, 769'231), platform::Md5Hex(text));
+  EXPECT_EQ(protocol::ScoreSignature(values, 769'231), platform::Md5Hex(text));
 }
 
 }  // namespace

@@ -1,0 +1,40 @@
+#include "protocol/Forms.h"
+
+#include "protocol/Endpoints.h"
+
+namespace protocol {
+
+namespace {
+
+// The values beside the names of their fields, one for each: the order is the fields' list's.
+template <std::size_t count>
+platform::FormFields Filled(const std::array<std::string_view, count>& names, std::array<std::string, count> values) {
+  platform::FormFields form;
+  for (std::size_t i = 0; i < count; ++i) form.emplace_back(std::string(names[i]), std::move(values[i]));
+  return form;
+}
+
+}  // namespace
+
+std::string TopTarget() {
+  return std::string(topPath) + "?" + std::string(topFields[0]) + "=" + std::string(platformTag);
+}
+
+std::string RankingTarget(std::string_view period) {
+  return std::string(rankingPath) + "?" + std::string(rankingFields[0]) + "=" + std::string(platformTag) + "&" +
+         std::string(rankingFields[1]) + "=" + std::string(period);
+}
+
+platform::FormFields SaveUserForm(const Registration& user) {
+  return Filled(saveUserFields, {std::string(language), "false", user.username, user.gender, user.avatar, user.id,
+                                 std::string(platformTag)});
+}
+
+platform::FormFields SaveScoreForm(const SignedScore& values, std::int32_t multiplier) {
+  return Filled(saveScoreFields,
+                {std::string(language), values.gender, values.avatar, values.name, values.username,
+                 std::string(platformTag), std::to_string(values.score), values.id, ScoreSignature(values, multiplier),
+                 std::to_string(values.start), std::to_string(values.end)});
+}
+
+}  // namespace protocol
