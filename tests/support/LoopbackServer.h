@@ -137,15 +137,18 @@ class LoopbackServer {
     return replies.size();
   }
 
-  // A loopback port that nobody listens on: bound for a moment, then let go.
+  // A loopback port that refuses every connection: held bound but never listening for the
+  // whole test program, so that no server of a test running beside it can take it meanwhile.
   static int ClosedPort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = Loopback(0);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
+    static const int port = [] {
+      const int fd = socket(AF_INET, SOCK_STREAM, 0);
+      sockaddr_in address = Loopback(0);
+      bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+      socklen_t length = sizeof address;
+      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+      return static_cast<int>(ntohs(address.sin_port));
+    }();
+    return port;
   }
 
  private:
