@@ -55,6 +55,13 @@ CREATE TABLE IF NOT EXISTS period_totals (
 -- a submission's transaction writes the tables, so that one running meanwhile cannot deadlock.
 CREATE INDEX IF NOT EXISTS submissions_by_end ON submissions (profile_id, ended_at);
 CREATE INDEX IF NOT EXISTS period_totals_ranking ON period_totals (period, total DESC, reached_seq);
+-- The new profiles of the last hour by client address; older rows go a few at a time.
+CREATE TABLE IF NOT EXISTS new_profiles (
+  address TEXT NOT NULL,
+  registered_at BIGINT NOT NULL
+);
+CREATE INDEX IF NOT EXISTS new_profiles_by_address ON new_profiles (address, registered_at);
+CREATE INDEX IF NOT EXISTS new_profiles_by_time ON new_profiles (registered_at);
 CREATE TABLE IF NOT EXISTS store_settings (
   name TEXT PRIMARY KEY,
   value TEXT NOT NULL
@@ -63,6 +70,9 @@ CREATE TABLE IF NOT EXISTS store_settings (
 
 // The advisory lock the schema is made under: any fixed number, the same in every process.
 constexpr std::int64_t schemaLock = 0x7465'6c65'7475'726e;
+// The class of the advisory locks, one per client address, that new profiles are counted
+// under: any fixed number, the same in every process.
+constexpr std::int32_t newProfilesLock = 0x7470'726f;
 constexpr std::chrono::milliseconds schemaDeadline = std::chrono::minutes(10);
 
 struct Statement {
@@ -91,6 +101,13 @@ constexpr Statement statements[] = {
         ON CONFLICT (period, profile_id) DO UPDATE SET
           total = t.total + excluded.total,
           reached_seq = CASE WHEN excluded.total = 0 THEN t.reached_seq ELSE excluded.reached_seq END)sql"},
+    // The address's count of the hour is read and written under its lock, held until the
+    // commit, so that registrations at the same moment cannot pass the limit together.
+    {"lock_new_profiles", "SELECT pg_advisory_xact_lock($1, hashtext($2))"},
+    {"prune_new_profiles", R"sql(
+        DELETE FROM new_profiles WHERE ctid IN (SELECT ctid FROM new_profiles WHERE registered_at <= $1 LIMIT 4))sql"},
+    {"count_new_profiles", "SELECT count(*) FROM new_profiles WHERE address = $1 AND registered_at > $2"},
+    {"insert_new_profile", "INSERT INTO new_profiles (address, registered_at) VALUES ($1, $2)"},
     {"ranking", R"sql(
         SELECT p.username, t.total, p.gender, p.avatar
         FROM period_totals t JOIN profiles p ON p.id = t.profile_id
@@ -129,6 +146,21 @@ std::optional<Profile> ReadProfile(Transaction& transaction, const std::string& 
 // False when the identifier or the name's key is held already.
 bool InsertProfile(pqxx::work& transaction, const Profile& p) {
   return !transaction.exec_prepared("insert_profile", p.id, p.username, p.usernameKey, p.name, p.gender, p.avatar).empty();
+}
+
+// A place for one new profile of the quota's address, taken inside the open transaction and
+// given back by its rollback; false when the hour's places are all taken. Taken before the
+// profile is written, so that its lock always comes first. A few rows past the hour go each
+// time, so that the table keeps about the last hour's.
+bool TakeNewProfilePlace(pqxx::work& transaction, const std::optional<NewProfileQuota>& quota) {
+  if (!quota) return true;
+  const std::int64_t hourAgo = quota->now - newProfileWindowSeconds;
+  transaction.exec_prepared("lock_new_profiles", newProfilesLock, quota->address);
+  transaction.exec_prepared("prune_new_profiles", hourAgo);
+  if (transaction.exec_prepared("count_new_profiles", quota->address, hourAgo)[0][0].as<std::int64_t>() >= quota->most)
+    return false;
+  transaction.exec_prepared("insert_new_profile", quota->address, quota->now);
+  return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -448,9 +480,12 @@ PostgresStore::PostgresStore(std::string url, int maxConnections, std::chrono::m
 
 PostgresStore::~PostgresStore() = default;
 
-RegisterOutcome PostgresStore::Register(const Profile& profile) {
+RegisterOutcome PostgresStore::Register(const Profile& profile, const std::optional<NewProfileQuota>& quota) {
   return WithConnection([&](pqxx::connection& connection) {
     pqxx::work transaction(connection);
+    // A retry also comes from the address; unless a profile is made, the rollback gives the
+    // place back.
+    if (!TakeNewProfilePlace(transaction, quota)) return RegisterOutcome::QuotaFull;
     if (InsertProfile(transaction, profile)) {
       transaction.commit();
       return RegisterOutcome::Registered;
@@ -469,19 +504,25 @@ std::optional<Profile> PostgresStore::FindProfile(const std::string& id) {
   });
 }
 
-RecordOutcome PostgresStore::Record(const Submission& s, const Profile& profile) {
+RecordOutcome PostgresStore::Record(const Submission& s, const Profile& profile, const std::optional<NewProfileQuota>& quota) {
   return WithConnection([&](pqxx::connection& connection) {
     pqxx::work transaction(connection);
     Profile fromForm = profile;
     fromForm.id = s.profileId;
-    // An unknown profile is registered when its name is free; a known one keeps what it holds,
-    // must hold the form's name, and is locked so that its overlap check below sees every game
-    // of the player committed before.
-    if (!InsertProfile(transaction, fromForm)) {
-      const auto held = ReadProfile(transaction, s.profileId, "lock_profile");
-      if (!held) return RecordOutcome::NameTaken;
-      if (!HoldsName(*held, profile.usernameKey)) return RecordOutcome::ProfileMismatch;
+    // An unknown profile is registered when its address has a place and its name is free; a
+    // known one keeps what it holds, must hold the form's name, and is locked so that its
+    // overlap check below sees every game of the player committed before. (One registered by
+    // another request meanwhile keeps the place taken for it, which errs on the side of the
+    // limit.)
+    std::optional<Profile> held = ReadProfile(transaction, s.profileId, "lock_profile");
+    if (!held) {
+      if (!TakeNewProfilePlace(transaction, quota)) return RecordOutcome::QuotaFull;
+      if (!InsertProfile(transaction, fromForm)) {
+        held = ReadProfile(transaction, s.profileId, "lock_profile");
+        if (!held) return RecordOutcome::NameTaken;
+      }
     }
+    if (held && !HoldsName(*held, profile.usernameKey)) return RecordOutcome::ProfileMismatch;
     const pqxx::result recorded = transaction.exec_prepared("insert_submission", s.profileId, s.score, s.start, s.end,
                                                             s.signature, s.acceptedAt);
     if (recorded.empty()) return RecordOutcome::Replay;  // the profile made above goes with the rollback

@@ -35,9 +35,10 @@ class PostgresStore final : public Store {
   explicit PostgresStore(std::string url, int maxConnections = 16, std::chrono::milliseconds deadline = storeDeadline);
   ~PostgresStore() override;
 
-  RegisterOutcome Register(const Profile& profile) override;
+  RegisterOutcome Register(const Profile& profile, const std::optional<NewProfileQuota>& quota = std::nullopt) override;
   std::optional<Profile> FindProfile(const std::string& id) override;
-  RecordOutcome Record(const Submission& submission, const Profile& profile) override;
+  RecordOutcome Record(const Submission& submission, const Profile& profile,
+                       const std::optional<NewProfileQuota>& quota = std::nullopt) override;
   std::vector<RankingEntry> Ranking(const std::string& period, int limit) override;
 
  private:

@@ -48,10 +48,13 @@ ScoreService::ScoreService(Store& store, const Clock& clock, ServiceSettings set
     : store(store),
       clock(clock),
       settings(std::move(settings)),
-      calendar(this->settings.timeZone),
-      newProfiles(this->settings.newProfilesPerHour, 60 * 60) {}
+      calendar(this->settings.timeZone) {}
 
 std::int64_t ScoreService::Now() const { return static_cast<std::int64_t>(std::floor(clock.Now())); }
+
+NewProfileQuota ScoreService::NewProfilesOf(std::string_view clientAddress) const {
+  return {std::string(clientAddress), Now(), settings.newProfilesPerHour};
+}
 
 Reply ScoreService::SaveUser(std::string_view formBody, std::string_view clientAddress) {
   return Answered([&] { return Register(formBody, clientAddress); });
@@ -66,11 +69,8 @@ Reply ScoreService::Register(std::string_view formBody, std::string_view clientA
   if (auto* refused = std::get_if<Reply>(&form)) return *refused;
   auto read = ReadRegistration(std::get<std::vector<FormField>>(form));
   if (auto* bad = std::get_if<BadField>(&read)) return BadRequest(bad->field);
-  RegistrationQuota::Place place = newProfiles.Take(clientAddress, clock.Now());
-  if (!place) return TooManyProfiles();
-  switch (store.Register(std::get<Profile>(read))) {
+  switch (store.Register(std::get<Profile>(read), NewProfilesOf(clientAddress))) {
     case RegisterOutcome::Registered:
-      place.Keep();
       return Message("ok");
     case RegisterOutcome::AlreadyRegistered:
       return Message("ok");
@@ -79,6 +79,8 @@ Reply ScoreService::Register(std::string_view formBody, std::string_view clientA
     case RegisterOutcome::IdTaken:
       // The app makes a new identifier on every press, so the next attempt can pass.
       return Message("id_exists", "id_exists");
+    case RegisterOutcome::QuotaFull:
+      return TooManyProfiles();
   }
   return Message("error", "error");
 }
@@ -92,20 +94,13 @@ Reply ScoreService::Submit(std::string_view formBody, std::string_view clientAdd
   const std::int64_t now = Now();
   if (const auto reason = JudgeSubmission(score, now, settings.signatureMultiplier)) return Message(*reason, *reason);
 
-  // A submission from a profile the store does not know registers it: a new profile of the
-  // address. (A profile known once stays known; one registered by another request meanwhile
-  // keeps the place taken for it, which errs on the side of the limit.)
-  RegistrationQuota::Place place;
-  if (!store.FindProfile(score.profile.id)) {
-    place = newProfiles.Take(clientAddress, clock.Now());
-    if (!place) return TooManyProfiles();
-  }
   // The game counts in the periods that hold its end: won yesterday and sent today, yesterday's.
   const Submission submission{score.profile.id, score.signedValues.score, score.signedValues.start, score.signedValues.end,
                               score.hash, now, calendar.PeriodsOf(score.signedValues.end)};
-  switch (store.Record(submission, score.profile)) {
+  // A submission from a profile the store does not know registers it: a new profile of the
+  // address.
+  switch (store.Record(submission, score.profile, NewProfilesOf(clientAddress))) {
     case RecordOutcome::Recorded:
-      place.Keep();
       return Message("ok");
     case RecordOutcome::Replay:
       return Message("replay", "replay");
@@ -116,6 +111,8 @@ Reply ScoreService::Submit(std::string_view formBody, std::string_view clientAdd
     case RecordOutcome::ProfileMismatch:
       // A known profile's login name is its own; a submission under another name is not its.
       return Message("profile_mismatch", "profile_mismatch");
+    case RecordOutcome::QuotaFull:
+      return TooManyProfiles();
   }
   return Message("error", "error");
 }

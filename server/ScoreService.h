@@ -14,7 +14,6 @@
 #include "protocol/ScoreSignature.h"
 #include "server/Clock.h"
 #include "server/Periods.h"
-#include "server/RegistrationQuota.h"
 #include "server/Store.h"
 
 namespace server {
@@ -54,6 +53,8 @@ class ScoreService {
  private:
   Reply Scores(const std::string& period, int limit) const;
   std::int64_t Now() const;
+  // The limit the store holds the address's new profiles to, at this moment.
+  NewProfileQuota NewProfilesOf(std::string_view clientAddress) const;
   Reply Register(std::string_view formBody, std::string_view clientAddress);
   Reply Submit(std::string_view formBody, std::string_view clientAddress);
 
@@ -61,7 +62,6 @@ class ScoreService {
   const Clock& clock;
   ServiceSettings settings;
   PeriodCalendar calendar;
-  RegistrationQuota newProfiles;
 };
 
 }  // namespace server

@@ -2,7 +2,8 @@
 //
 //   Schema       profiles, submissions (unique signature; unique profile and start; by profile,
 //                end and start, for the overlap check), and period_totals indexed by period and
-//                total, so a ranking reads only its rows; the name keys' scheme
+//                total, so a ranking reads only its rows; new_profiles by client address and
+//                time, for the limit of new profiles an hour; the name keys' scheme
 //   Name keys    made again for every profile when their scheme changed
 //   Operations   the four of Store, each with its deadline
 //   (the connection, its statements, transactions and the pool: SqliteStoreConnection.h)
@@ -52,6 +53,13 @@ CREATE INDEX IF NOT EXISTS period_totals_ranking ON period_totals (period, total
 -- table for each of the player's games it passes (made in place of the index without the start).
 DROP INDEX IF EXISTS submissions_by_end;
 CREATE INDEX IF NOT EXISTS submissions_by_end_start ON submissions (profile_id, ended_at, started_at);
+-- The new profiles of the last hour by client address; older rows go a few at a time.
+CREATE TABLE IF NOT EXISTS new_profiles (
+  address TEXT NOT NULL,
+  registered_at INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS new_profiles_by_address ON new_profiles (address, registered_at);
+CREATE INDEX IF NOT EXISTS new_profiles_by_time ON new_profiles (registered_at);
 CREATE TABLE IF NOT EXISTS store_settings (
   name TEXT PRIMARY KEY,
   value TEXT NOT NULL
@@ -73,6 +81,22 @@ bool InsertProfile(SqliteConnection& db, const Profile& p) {
         {p.id, p.username, p.usernameKey, p.name, p.gender, p.avatar})
       .Step(&violated);
   return !violated;
+}
+
+// A place for one new profile of the quota's address, taken inside the open transaction and
+// given back by its rollback; false when the hour's places are all taken. A few rows past the
+// hour go each time, so that the table keeps about the last hour's.
+bool TakeNewProfilePlace(SqliteConnection& db, const std::optional<NewProfileQuota>& quota) {
+  if (!quota) return true;
+  const std::int64_t hourAgo = quota->now - newProfileWindowSeconds;
+  Query(db, "DELETE FROM new_profiles WHERE rowid IN (SELECT rowid FROM new_profiles WHERE registered_at <= ? LIMIT 4)",
+        {hourAgo})
+      .Step();
+  Query count(db, "SELECT count(*) FROM new_profiles WHERE address = ? AND registered_at > ?", {quota->address, hourAgo});
+  count.Step();
+  if (count.Integer(0) >= quota->most) return false;
+  Query(db, "INSERT INTO new_profiles (address, registered_at) VALUES (?, ?)", {quota->address, quota->now}).Step();
+  return true;
 }
 
 // The name keys: when they were made under another scheme than NameKey's now (a store made
@@ -120,12 +144,15 @@ std::unique_lock<std::timed_mutex> SqliteStore::Writing(Deadline until) {
   return lock;
 }
 
-RegisterOutcome SqliteStore::Register(const Profile& profile) {
+RegisterOutcome SqliteStore::Register(const Profile& profile, const std::optional<NewProfileQuota>& quota) {
   const Deadline until = NewDeadline();
   SqlitePool::Lease lease(pool, until);
   SqliteConnection& db = *lease;
   const auto writing = Writing(until);
   SqliteTransaction transaction(db);
+  // The place is taken first, as a retry also comes from the address; unless a profile is
+  // made, the rollback gives it back.
+  if (!TakeNewProfilePlace(db, quota)) return RegisterOutcome::QuotaFull;
   if (const auto held = ReadProfile(db, profile.id))
     return HoldsName(*held, profile.usernameKey) ? RegisterOutcome::AlreadyRegistered : RegisterOutcome::IdTaken;
   if (!InsertProfile(db, profile)) return RegisterOutcome::NameTaken;
@@ -141,10 +168,12 @@ std::optional<Profile> SqliteStore::FindProfile(const std::string& id) {
 namespace {
 
 // One submission inside the open transaction.
-RecordOutcome RecordOne(SqliteConnection& db, const Submission& s, const Profile& profile) {
+RecordOutcome RecordOne(SqliteConnection& db, const Submission& s, const Profile& profile,
+                        const std::optional<NewProfileQuota>& quota) {
   if (const auto held = ReadProfile(db, s.profileId)) {
     if (!HoldsName(*held, profile.usernameKey)) return RecordOutcome::ProfileMismatch;
   } else {
+    if (!TakeNewProfilePlace(db, quota)) return RecordOutcome::QuotaFull;
     Profile fromForm = profile;
     fromForm.id = s.profileId;
     if (!InsertProfile(db, fromForm)) return RecordOutcome::NameTaken;
@@ -175,11 +204,13 @@ RecordOutcome RecordOne(SqliteConnection& db, const Submission& s, const Profile
 }  // namespace
 
 struct SqliteStore::PendingRecord {
-  PendingRecord(const Submission& submission, const Profile& profile, Deadline deadline)
-      : submission(submission), profile(profile), deadline(deadline) {}
+  PendingRecord(const Submission& submission, const Profile& profile, const std::optional<NewProfileQuota>& quota,
+                Deadline deadline)
+      : submission(submission), profile(profile), quota(quota), deadline(deadline) {}
 
   const Submission& submission;
   const Profile& profile;
+  const std::optional<NewProfileQuota>& quota;
   Deadline deadline;
   RecordOutcome outcome = RecordOutcome::Recorded;
   std::exception_ptr error;
@@ -191,8 +222,8 @@ struct SqliteStore::PendingRecord {
 // (a replay undoes only itself), and one sync of the disk answers them all. Every reply still
 // waits for the commit that holds its submission. One still waiting at its deadline leaves the
 // queue; a commit waits for locks no longer than the earliest deadline of its batch.
-RecordOutcome SqliteStore::Record(const Submission& s, const Profile& profile) {
-  PendingRecord mine{s, profile, NewDeadline()};
+RecordOutcome SqliteStore::Record(const Submission& s, const Profile& profile, const std::optional<NewProfileQuota>& quota) {
+  PendingRecord mine{s, profile, quota, NewDeadline()};
   std::unique_lock lock(queueMutex);
   queue.push_back(&mine);
   while (!mine.done) {
@@ -233,7 +264,7 @@ void SqliteStore::RecordTogether(const std::vector<PendingRecord*>& batch) {
     for (PendingRecord* pending : batch) {
       db.Execute("SAVEPOINT submission");
       try {
-        pending->outcome = RecordOne(db, pending->submission, pending->profile);
+        pending->outcome = RecordOne(db, pending->submission, pending->profile, pending->quota);
       } catch (...) {
         pending->error = std::current_exception();
       }

@@ -22,9 +22,10 @@ class SqliteStore final : public Store {
   explicit SqliteStore(std::filesystem::path file, std::chrono::milliseconds deadline = storeDeadline);
   ~SqliteStore() override;
 
-  RegisterOutcome Register(const Profile& profile) override;
+  RegisterOutcome Register(const Profile& profile, const std::optional<NewProfileQuota>& quota = std::nullopt) override;
   std::optional<Profile> FindProfile(const std::string& id) override;
-  RecordOutcome Record(const Submission& submission, const Profile& profile) override;
+  RecordOutcome Record(const Submission& submission, const Profile& profile,
+                       const std::optional<NewProfileQuota>& quota = std::nullopt) override;
   std::vector<RankingEntry> Ranking(const std::string& period, int limit) override;
 
  private:

@@ -50,11 +50,23 @@ inline bool HoldsName(const Profile& stored, const std::string& key) {
   return stored.usernameKey == key || stored.usernameKey == CollidingKey(key, stored.id);
 }
 
+// The limit of new profiles from one client address: at most `most` registered in the hour up
+// to `now` (the service's clock, Unix seconds). The store counts them in the transaction that
+// registers, so that every process sharing it holds the one limit.
+struct NewProfileQuota {
+  std::string address;  // the client's address as the service counts it
+  std::int64_t now = 0;
+  int most = 0;
+};
+
+inline constexpr std::int64_t newProfileWindowSeconds = 60 * 60;
+
 enum class RegisterOutcome {
   Registered,         // a new profile
   AlreadyRegistered,  // this identifier already holds this name: a retry, nothing changes
   NameTaken,          // another profile holds the name (by its key)
   IdTaken,            // this identifier holds another name
+  QuotaFull,          // the address registered its most in the hour; nothing was written
 };
 
 // An accepted submission, as the rules passed it.
@@ -76,6 +88,7 @@ enum class RecordOutcome {
   Overlap,          // the profile has a recorded game whose time from start to end overlaps this one's
   NameTaken,        // the profile was unknown and its login name is held by another
   ProfileMismatch,  // the profile is known under another login name
+  QuotaFull,        // the profile was unknown and the address registered its most in the hour
 };
 
 struct RankingEntry {
@@ -91,15 +104,19 @@ class Store {
  public:
   virtual ~Store() = default;
 
-  virtual RegisterOutcome Register(const Profile& profile) = 0;
+  // A new profile counts against `quota` when one is given (the service always gives one); a
+  // request refused by it writes nothing, a retry of a registered profile included.
+  virtual RegisterOutcome Register(const Profile& profile, const std::optional<NewProfileQuota>& quota = std::nullopt) = 0;
   virtual std::optional<Profile> FindProfile(const std::string& id) = 0;
 
   // Keeps the submission and adds its score to the player's total of each of its periods, all
   // in one transaction. A profile the store does not know is registered from `profile` in the
   // same transaction; a known one keeps what it holds, and must hold the form's login name.
   // Every check is made inside the transaction, so that writers at the same moment cannot pass
-  // it together. Unless Recorded, nothing is written.
-  virtual RecordOutcome Record(const Submission& submission, const Profile& profile) = 0;
+  // it together. A profile registered here counts against `quota` as in Register. Unless
+  // Recorded, nothing is written.
+  virtual RecordOutcome Record(const Submission& submission, const Profile& profile,
+                               const std::optional<NewProfileQuota>& quota = std::nullopt) = 0;
 
   // One entry per player with a total in the period, best first, ties by who reached the
   // total first; at most `limit` entries.
