@@ -4,6 +4,7 @@
 #   compiler cache         ccache as the launcher unless one is given
 #   test programs' flags   TELETURNIEJ_TEST_COMPILE_OPTIONS, by teleturniej_test_program()
 #   precompiled headers    teleturniej_precompile(TARGET HEADER...)
+#   unity builds           teleturniej_unity(TARGET), the test programs' files in batches
 
 # ccache, found or not; a launcher given on the command line or in the environment wins, but a
 # bare ccache there gets the settings below too.
@@ -54,5 +55,17 @@ option(TELETURNIEJ_PRECOMPILED_HEADERS "Precompile the heavy headers of the test
 function(teleturniej_precompile target)
   if(TELETURNIEJ_PRECOMPILED_HEADERS AND ARGN)
     target_precompile_headers(${target} PRIVATE ${ARGN})
+  endif()
+endfunction()
+
+# A test program's files compiled a batch at a time, as one translation unit each: the templates
+# they share (gtest's, the JSON library's) are instantiated and code-generated once per batch
+# instead of once per file. Each test file keeps its helpers in a namespace of its own name or
+# under distinct names, so that batches compile whichever files they join.
+option(TELETURNIEJ_UNITY_TESTS "Compile the test programs' files in batches (unity builds)" ON)
+set(TELETURNIEJ_UNITY_BATCH 8 CACHE STRING "Test files per unity batch")
+function(teleturniej_unity target)
+  if(TELETURNIEJ_UNITY_TESTS)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TELETURNIEJ_UNITY_BATCH})
   endif()
 endfunction()
