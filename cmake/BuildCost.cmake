@@ -4,6 +4,7 @@
 #   compiler cache         ccache as the launcher unless one is given
 #   test programs' flags   TELETURNIEJ_TEST_COMPILE_OPTIONS, by teleturniej_test_program()
 #   precompiled headers    teleturniej_precompile(TARGET HEADER...)
+#   unity builds           teleturniej_unity(TARGET), a target's files in batches
 
 # ccache, found or not; a launcher given on the command line or in the environment wins, but a
 # bare ccache there gets the settings below too.
@@ -54,5 +55,23 @@ option(TELETURNIEJ_PRECOMPILED_HEADERS "Precompile the heavy headers of the test
 function(teleturniej_precompile target)
   if(TELETURNIEJ_PRECOMPILED_HEADERS AND ARGN)
     target_precompile_headers(${target} PRIVATE ${ARGN})
+  endif()
+endfunction()
+
+# A target's files compiled a batch at a time, as one translation unit each: the headers and
+# templates they share (gtest's, the JSON library's, the engine's) are parsed, instantiated and
+# code-generated once per batch instead of once per file. Used on the test programs and on the
+# libraries that compile clean that way; their files keep file-local helpers under names of
+# their own, so that batches compile whichever files they join.
+option(TELETURNIEJ_UNITY "Compile the test programs and the libraries in batches (unity builds)" ON)
+set(TELETURNIEJ_UNITY_BATCH 8 CACHE STRING "Files per unity batch")
+function(teleturniej_unity target)
+  if(TELETURNIEJ_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TELETURNIEJ_UNITY_BATCH})
+    # GCC takes a batch's files for headers and warns when a type of a file's own anonymous
+    # namespace is used in a named one, which is right in a file of its own.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
   endif()
 endfunction()

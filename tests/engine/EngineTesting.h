@@ -32,6 +32,9 @@
 
 namespace engine_testing {
 
+// One frame at 60 frames a second, the step most tests move the clock by.
+inline constexpr double kFrame = 1.0 / 60;
+
 using platform::Json;
 
 // ---------------------------------------------------------------------------------------------

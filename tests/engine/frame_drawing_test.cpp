@@ -21,7 +21,7 @@ using engine_testing::Journal;
 using engine_testing::Json;
 using Words = std::vector<std::string>;
 
-constexpr double kFrame = 1.0 / 60;
+using engine_testing::kFrame;
 
 // ---------------------------------------------------------------------------------------------
 // Picture changes

@@ -10,7 +10,7 @@ namespace {
 using namespace engine;
 using engine_testing::Json;
 
-constexpr double kFrame = 1.0 / 60;
+using engine_testing::kFrame;
 
 class InputMarksTest : public engine_testing::AppTest {
  protected:

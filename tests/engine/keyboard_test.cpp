@@ -14,7 +14,7 @@ using Words = std::vector<std::string>;
 
 // A board of two rows (b2 disabled, b4 under a cover), keyed buttons in reach and out of it, a
 // slider and an input field below.
-const char* layout = R"([
+const char* keyboardLayout = R"([
   {"id": "b1", "kind": "button", "rect": [-200, 400, 100, 100], "behaviours": [{"class": "Clicker"}]},
   {"id": "b2", "kind": "button", "rect": [0, 400, 100, 100], "enabled": false, "behaviours": [{"class": "Clicker"}]},
   {"id": "b3", "kind": "button", "rect": [200, 400, 100, 100], "behaviours": [{"class": "Clicker"}]},
@@ -38,7 +38,7 @@ class Keyboard : public engine_testing::AppTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
-    MakeApp({{"board", Json::parse(layout)}});
+    MakeApp({{"board", Json::parse(keyboardLayout)}});
     app->Start();
   }
   std::string Key(const std::string& name) {

@@ -14,7 +14,7 @@ using engine_testing::Journal;
 using engine_testing::Json;
 using Words = std::vector<std::string>;
 
-constexpr double kFrame = 1.0 / 60;
+using engine_testing::kFrame;
 
 Task NoteAfter(double seconds, std::string word) {
   co_await Wait(seconds);

@@ -5,13 +5,16 @@
 // replays. It must hold that:
 //   - nothing crashes, and no game gets stuck short of its result panel;
 //   - the memory the process holds after the last game is within 5 % of what it held after the
-//     first, and the heap in use grows by less than 1 % over the second half of the games (the
-//     caches have filled by then; what still grows is a leak). A sanitizer build checks leaks
+//     first, and the heap in use (less the database's own memory, which grows with the rows the
+//     games add) grows by less than 2 % over the second half of the games (the caches have
+//     filled by then; what still grows is a leak: about 800 bytes a game fails it; runs of
+//     this seed measure 0.3–1 %, as frames and transfers meet at other moments each run). A sanitizer build checks leaks
 //     itself and leaves this out;
 //   - every game starts, and every return to the menu shows, the same visible elements as the
 //     first one did: nothing left over from the game before.
 #include <gtest/gtest.h>
 #include <malloc.h>
+#include <sqlite3.h>
 
 #include <unistd.h>
 
@@ -115,7 +118,11 @@ class Soak : public ::testing::Test {
     return false;
   }
 
-  static double HeapInUse() { return static_cast<double>(mallinfo2().uordblks); }
+  // Less SQLite's own memory: its page caches grow with the rows every game adds (the game's
+  // history, the won games kept for the service), which is data, not a leak.
+  static double HeapInUse() {
+    return static_cast<double>(mallinfo2().uordblks) - static_cast<double>(sqlite3_memory_used());
+  }
   // The resident memory of the process, in bytes.
   static double Resident() {
     std::ifstream statm("/proc/self/statm");
@@ -163,7 +170,7 @@ TEST_F(Soak, FiftyWholeGamesOfRandomPressesLeaveNothingBehind) {
   }
   if (heapMeasurable) {
     EXPECT_LE(Resident(), 1.05 * residentAfterFirst) << "resident bytes after the first game " << residentAfterFirst;
-    EXPECT_LE(HeapInUse(), 1.01 * heapHalfway) << "heap bytes in use after game " << gameCount / 2 << ": " << heapHalfway;
+    EXPECT_LE(HeapInUse(), 1.02 * heapHalfway) << "heap bytes in use after game " << gameCount / 2 << ": " << heapHalfway;
   }
 }
 

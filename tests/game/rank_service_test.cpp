@@ -18,9 +18,9 @@ namespace {
 using platform::Json;
 
 constexpr std::int64_t kNow = 1'700'000'000;
-const std::string kNbsp = "\u00A0";
+const std::string kNoBreakSpace = "\u00A0";
 
-struct Player {
+struct RankedPlayer {
   std::string name, username, gender, avatar, id;
 };
 
@@ -37,7 +37,7 @@ class RankAgainstService : public side_screens::SideScreenTest {
 
   // A won game of the player, ten minutes from `start`, submitted and signed as the game does
   // it; the starts of one player's games lie apart, since a player plays one game at a time.
-  void Submit(const Player& p, std::int32_t score, std::int64_t start) {
+  void Submit(const RankedPlayer& p, std::int32_t score, std::int64_t start) {
     const std::int64_t end = start + 600;
     const protocol::SignedScore signedValues{p.gender, p.avatar, p.name, p.username, score, p.id, start, end};
     const platform::FormFields form = {
@@ -78,9 +78,9 @@ TEST_F(RankAgainstService, EveryPeriodOfAFreshServiceHasNoScores) {
 }
 
 TEST_F(RankAgainstService, EveryPeriodShowsThePlayersAsTheServiceRanksThem) {
-  const Player lucja{"Łucja", "łucja_k", "k", "2", "1700000001"};
-  const Player bartek{"Bartek", "Bartek & Syn", "m", "5", "1700000002"};
-  const Player zenon{"Zenon", "zenon", "m", "1", "1700000003"};
+  const RankedPlayer lucja{"Łucja", "łucja_k", "k", "2", "1700000001"};
+  const RankedPlayer bartek{"Bartek", "Bartek & Syn", "m", "5", "1700000002"};
+  const RankedPlayer zenon{"Zenon", "zenon", "m", "1", "1700000003"};
   Submit(lucja, 4300, kNow - 4000);
   Submit(bartek, 2100, kNow - 3000);
   Submit(zenon, 900, kNow - 2000);
@@ -88,8 +88,8 @@ TEST_F(RankAgainstService, EveryPeriodShowsThePlayersAsTheServiceRanksThem) {
 
   StartAtMenu(engine::PlatformId::Desktop, Trusting());
   Open("ButtonMenuRank", "rank");
-  const std::vector<side_screens::RankRow> expected = {{"1.   ŁUCJA_K", "5" + kNbsp + "300", "rank/player_k_2"},
-                                     {"2.   BARTEK & SYN", "2" + kNbsp + "100", "rank/player_m_5"},
+  const std::vector<side_screens::RankRow> expected = {{"1.   ŁUCJA_K", "5" + kNoBreakSpace + "300", "rank/player_k_2"},
+                                     {"2.   BARTEK & SYN", "2" + kNoBreakSpace + "100", "rank/player_m_5"},
                                      {"3.   ZENON", "900", "rank/player_m_1"}};
   for (const char* tab : {"", "tabs[1]", "tabs[2]", "tabs[0]"}) {
     SCOPED_TRACE(tab);

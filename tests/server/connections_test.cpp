@@ -23,7 +23,7 @@ using server_testing::InProcessServer;
 using server_testing::RawTls;
 using std::chrono::seconds;
 
-constexpr std::int64_t now = 1'798'113'600;
+constexpr std::int64_t servedAt = 1'798'113'600;
 
 std::string TopRequest() { return "GET /zuchwal/API_TEST/top.php?system=a HTTP/1.1\r\nHost: x\r\n\r\n"; }
 
@@ -56,7 +56,7 @@ void AllowManyFiles() {
 TEST(ConnectionsTest, IdleConnectionsHoldNobodyUp) {
   AllowManyFiles();
   // The cap lifted, so that all 300 are open at once: what is shown is that none holds a thread.
-  InProcessServer server(now, {}, {.connectionsPerAddress = 1000});
+  InProcessServer server(servedAt, {}, {.connectionsPerAddress = 1000});
   std::vector<std::unique_ptr<RawTls>> idle;
   for (int i = 0; i < 300; ++i) idle.push_back(std::make_unique<RawTls>(server.Port(), i % 2 == 0));  // half of them TLS
   EXPECT_EQ(ServedFrom(server.Port(), "127.0.0.2"), "HTTP/1.1 200 OK");
@@ -64,7 +64,7 @@ TEST(ConnectionsTest, IdleConnectionsHoldNobodyUp) {
 }
 
 TEST(ConnectionsTest, AtMost32ConnectionsFromOneAddress) {
-  InProcessServer server(now);
+  InProcessServer server(servedAt);
   std::vector<std::unique_ptr<RawTls>> held;
   for (int i = 0; i < 32; ++i) held.push_back(std::make_unique<RawTls>(server.Port()));
   EXPECT_THROW(RawTls(server.Port()), std::runtime_error);  // closed at once: no handshake
@@ -107,7 +107,7 @@ TEST(ConnectionsTest, NothingSentAfterARefusalIsServed) {
       // Refused by the service after reading it whole: the connection ends all the same.
       {"POST /zuchwal/API_TEST/saveUser.php HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\n\r\na=1", "HTTP/1.1 400 "},
   };
-  InProcessServer server(now);
+  InProcessServer server(servedAt);
   int id = 100;
   for (const Case& c : cases) {
     RawTls connection(server.Port());
@@ -123,7 +123,7 @@ TEST(ConnectionsTest, NothingSentAfterARefusalIsServed) {
 }
 
 TEST(ConnectionsTest, PipelinedRequestsAreAnsweredInOrder) {
-  InProcessServer server(now);
+  InProcessServer server(servedAt);
   RawTls connection(server.Port());
   connection.Send(Registration("1", "Ala") + Registration("2", "ala") + TopRequest() + Registration("3", "Ola"));
   const auto received = connection.Read(seconds(10), 4);
@@ -140,7 +140,7 @@ TEST(ConnectionsTest, PipelinedRequestsAreAnsweredInOrder) {
 // The store's calls wait on a pool of their own: submissions held up by a store that does not
 // answer (its write lock held by another connection) hold up no other client, reading or refused.
 TEST(ConnectionsTest, AStoreThatDoesNotAnswerHoldsUpNoOtherClient) {
-  InProcessServer server(now);
+  InProcessServer server(servedAt);
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open((server.folder.Path() / "scores.sqlite3").c_str(), &db), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
@@ -148,7 +148,7 @@ TEST(ConnectionsTest, AStoreThatDoesNotAnswerHoldsUpNoOtherClient) {
   for (int i = 1; i <= 8; ++i) {
     held.push_back(std::make_unique<RawTls>(server.Port(), true, ("127.0.2." + std::to_string(i)).c_str()));
     held.back()->Send(Post(server_testing::saveScore,
-                           server_testing::SignedScoreForm({.id = std::to_string(i), .start = now - 600, .end = now, .username = "Gracz" + std::to_string(i)})));
+                           server_testing::SignedScoreForm({.id = std::to_string(i), .start = servedAt - 600, .end = servedAt, .username = "Gracz" + std::to_string(i)})));
   }
   EXPECT_EQ(ServedFrom(server.Port(), "127.0.0.2"), "HTTP/1.1 200 OK");  // reads go on beside a held write
   RawTls refused(server.Port());
@@ -200,7 +200,7 @@ TEST(ConnectionsTest, HeaderFloodsAreCutAtTheLimitAndCostNoMemory) {
 // queue (with a queue of 5, the seventh would wait for the client's retry, a second later).
 TEST(ConnectionsTest, TheListenQueueHoldsAtLeast1024) {
   AllowManyFiles();
-  server_testing::ServiceParts parts(now);
+  server_testing::ServiceParts parts(servedAt);
   server::ScoreServer http(parts.service, parts.clock, parts.CaFile(), parts.KeyFile(), [](const std::string&) {});
   const int port = http.Bind("127.0.0.1", 0);
   std::vector<pollfd> waiting;
@@ -226,8 +226,8 @@ TEST(ConnectionsTest, TheListenQueueHoldsAtLeast1024) {
 }
 
 TEST(ConnectionsTest, APortAnotherSocketListensOnIsRefused) {
-  InProcessServer first(now);
-  server_testing::ServiceParts parts(now);
+  InProcessServer first(servedAt);
+  server_testing::ServiceParts parts(servedAt);
   server::ScoreServer second(parts.service, parts.clock, parts.CaFile(), parts.KeyFile(), [](const std::string&) {});
   try {
     second.Bind("127.0.0.1", first.Port());
@@ -254,7 +254,7 @@ TEST(ConnectionsTest, OnlyTls12WithForwardSecretAeadSuitesAndTls13AreSpoken) {
       {"TLS 1.1", {TLS1_1_VERSION, TLS1_1_VERSION, "DEFAULT@SECLEVEL=0"}, false},
       {"TLS 1.0", {TLS1_VERSION, TLS1_VERSION, "DEFAULT@SECLEVEL=0"}, false},
   };
-  InProcessServer server(now);
+  InProcessServer server(servedAt);
   for (const Case& c : cases) {
     bool spoken = false;
     try {

@@ -19,7 +19,7 @@ using namespace std::chrono_literals;
 using server_testing::InProcessServer;
 using server_testing::RawTls;
 
-constexpr double now = 1'781'712'000;
+constexpr double proxiedAt = 1'781'712'000;
 const char* const balancer = "127.0.0.2";
 
 // Version 2 for a TCP client over IPv4 to 127.0.0.1:8443, or LOCAL (the balancer's own check).
@@ -61,7 +61,7 @@ bool Logged(const InProcessServer& server, const std::string& text) {
 }
 
 TEST(ProxyFrom, TheClientTheBalancersHeaderNamesIsTheOneLogged) {
-  InProcessServer server(now, {}, BehindTheBalancer());
+  InProcessServer server(proxiedAt, {}, BehindTheBalancer());
   struct Case {
     std::string header, logged;
   };
@@ -76,7 +76,7 @@ TEST(ProxyFrom, TheClientTheBalancersHeaderNamesIsTheOneLogged) {
 TEST(ProxyFrom, TheLimitsCountEachClientNotTheBalancer) {
   server::ServerLimits limits = BehindTheBalancer();
   limits.requestBurst = 2;  // and the stepped clock never refills it
-  InProcessServer server(now, {}, limits);
+  InProcessServer server(proxiedAt, {}, limits);
   const std::string top = "GET /zuchwal/API_TEST/top.php?system=a HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
   const std::string first = BinaryHeader("203.0.113.7", 1000), second = BinaryHeader("203.0.113.8", 1000);
   EXPECT_EQ(Status(server.Port(), first, top), 200);
@@ -87,7 +87,7 @@ TEST(ProxyFrom, TheLimitsCountEachClientNotTheBalancer) {
 }
 
 TEST(ProxyFrom, HeadersAreReadFromTheBalancerOnlyAndItsConnectionsHaveOne) {
-  InProcessServer server(now, {}, BehindTheBalancer());
+  InProcessServer server(proxiedAt, {}, BehindTheBalancer());
   // Another address's header is not read: it is no TLS handshake.
   EXPECT_THROW(RawTls(server.Port(), true, "127.0.0.3", {}, BinaryHeader("203.0.113.7", 1)), std::runtime_error);
   // The balancer's connection without one, or with a broken one: refused.
@@ -98,7 +98,7 @@ TEST(ProxyFrom, HeadersAreReadFromTheBalancerOnlyAndItsConnectionsHaveOne) {
   EXPECT_FALSE(Logged(server, "203.0.113.7"));
 
   // Without a balancer, no address's header is read.
-  InProcessServer alone(now);
+  InProcessServer alone(proxiedAt);
   EXPECT_THROW(RawTls(alone.Port(), true, balancer, {}, BinaryHeader("203.0.113.7", 1)), std::runtime_error);
 }
 

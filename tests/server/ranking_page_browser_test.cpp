@@ -16,7 +16,7 @@ namespace {
 
 using server_testing::Answer;
 
-constexpr std::int64_t now = 1'798'113'600;
+constexpr std::int64_t browsedAt = 1'798'113'600;
 
 // The browser's program on PATH, or nothing.
 std::string Chromium() {
@@ -48,7 +48,7 @@ TEST(RankingPageBrowserTest, ChromiumShowsTheSubmittedEntriesAndAScriptNameAsTex
   const std::string chromium = Chromium();
   if (chromium.empty()) GTEST_SKIP() << "chromium is not installed (scripts/setup installs it)";
 
-  server_testing::InProcessServer server(static_cast<double>(now));
+  server_testing::InProcessServer server(static_cast<double>(browsedAt));
   auto client = server.NewClient();
   const std::string script = "<script>alert(1)</script>";
   ASSERT_EQ(server_testing::PostForm(*client, server_testing::saveUser,
@@ -60,8 +60,8 @@ TEST(RankingPageBrowserTest, ChromiumShowsTheSubmittedEntriesAndAScriptNameAsTex
       {.id = "3", .score = 700, .username = script, .gender = "m", .avatar = "2"},
   };
   for (server_testing::Game game : games) {
-    game.start = now - 900;
-    game.end = now;
+    game.start = browsedAt - 900;
+    game.end = browsedAt;
     ASSERT_EQ(server_testing::PostForm(*client, server_testing::saveScore, server_testing::SignedScoreForm(game)),
               (Answer{200, R"({"msg":"ok"})"}))
         << game.username;

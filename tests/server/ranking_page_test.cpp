@@ -15,7 +15,7 @@ namespace {
 using server::RankingEntry;
 using server_testing::Answer;
 
-constexpr std::int64_t now = 1'798'113'600;  // Thursday 2026-12-24, 13:00 in Warsaw
+constexpr std::int64_t pageTime = 1'798'113'600;  // Thursday 2026-12-24, 13:00 in Warsaw
 const std::string nbsp = "\u00A0";           // the space pl-PL groups digits with
 
 std::size_t Count(const std::string& text, const std::string& piece) {
@@ -109,12 +109,12 @@ class RankingPageServiceTest : public testing::Test {
               (Answer{200, R"({"msg":"ok"})"}));
   }
 
-  server_testing::InProcessServer server{static_cast<double>(now)};
+  server_testing::InProcessServer server{static_cast<double>(pageTime)};
   std::unique_ptr<httplib::SSLClient> client = server.NewClient();
 };
 
 TEST_F(RankingPageServiceTest, TheRootIsTheDaysPageThatRunsAndLoadsNothing) {
-  Submit({.id = "1", .score = 6000, .start = now - 900, .end = now, .username = "Łucja & <b>"});
+  Submit({.id = "1", .score = 6000, .start = pageTime - 900, .end = pageTime, .username = "Łucja & <b>"});
   const auto result = client->Get("/");
   ASSERT_TRUE(result);
   EXPECT_EQ(result->status, 200);
@@ -128,7 +128,7 @@ TEST_F(RankingPageServiceTest, TheRootIsTheDaysPageThatRunsAndLoadsNothing) {
 }
 
 TEST_F(RankingPageServiceTest, EveryPeriodHasItsPageAndABadQueryIsA400InJson) {
-  Submit({.id = "1", .score = 700, .start = now - 900 - 24 * 3600, .end = now - 24 * 3600, .username = "Wczoraj"});
+  Submit({.id = "1", .score = 700, .start = pageTime - 900 - 24 * 3600, .end = pageTime - 24 * 3600, .username = "Wczoraj"});
   const struct {
     const char* target;
     int status;
@@ -173,7 +173,7 @@ TEST_F(RankingPageServiceTest, ThePageCountsInTheAddresssRateWithTheAppsRequests
 TEST(RankingPageKeptTest, AKeptPageIsStillSentAsHtml) {
   server::ServerLimits limits;
   limits.readRepliesKept = true;
-  server_testing::InProcessServer server(static_cast<double>(now), {}, limits);
+  server_testing::InProcessServer server(static_cast<double>(pageTime), {}, limits);
   auto client = server.NewClient();
   const auto first = client->Get("/"), again = client->Get("/");
   ASSERT_TRUE(first && again);

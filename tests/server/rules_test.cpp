@@ -18,7 +18,7 @@ using server_testing::Plus;
 using server_testing::With;
 using server_testing::Without;
 
-constexpr std::int64_t now = 1'766'000'000;
+constexpr std::int64_t judgingTime = 1'766'000'000;
 
 TEST(RulesTest, NamesAreTrimmedAndBounded) {
   struct Case {
@@ -163,12 +163,12 @@ TEST(RulesTest, ARegistrationIsReadFromExactlyItsSevenFields) {
 }
 
 TEST(RulesTest, ASubmissionIsReadFromExactlyItsElevenFields) {
-  const Fields good = server_testing::SignedScoreForm({.id = "42", .score = -300, .start = now - 600, .end = now});
+  const Fields good = server_testing::SignedScoreForm({.id = "42", .score = -300, .start = judgingTime - 600, .end = judgingTime});
   const auto read = server::ReadScoreForm(AsForm(good));
   ASSERT_TRUE(std::holds_alternative<server::ScoreForm>(read));
   const auto& form = std::get<server::ScoreForm>(read);
   EXPECT_EQ(form.signedValues.score, -300);
-  EXPECT_EQ(form.signedValues.start, now - 600);
+  EXPECT_EQ(form.signedValues.start, judgingTime - 600);
   EXPECT_EQ(form.profile, (server::Profile{"42", "Ala", server::NameKey("Ala"), "Alicja", "k", "3"}));
 
   struct Case {
@@ -222,9 +222,9 @@ TEST(RulesTest, QueriesCarryThePlatformAndForARankingItsPeriod) {
 }
 
 TEST(RulesTest, ASubmissionIsJudgedOnItsSignatureTimesAndBounds) {
-  const Game played{.score = 1200, .start = now - 600, .end = now};
+  const Game played{.score = 1200, .start = judgingTime - 600, .end = judgingTime};
   auto judge = [](const Fields& fields, std::int32_t multiplier = protocol::builtInSignatureMultiplier) {
-    return server::JudgeSubmission(std::get<server::ScoreForm>(server::ReadScoreForm(AsForm(fields))), now, multiplier);
+    return server::JudgeSubmission(std::get<server::ScoreForm>(server::ReadScoreForm(AsForm(fields))), judgingTime, multiplier);
   };
   auto signedGame = [](Game game) { return server_testing::SignedScoreForm(game); };
   auto with = [&](auto change) {
@@ -250,7 +250,7 @@ TEST(RulesTest, ASubmissionIsJudgedOnItsSignatureTimesAndBounds) {
       {"signed with another multiplier", signedGame(with([](Game& g) { g.multiplier = 1; })), "bad_signature"},
       {"a score changed after signing", With(signedGame(played), "score", "99900"), "bad_signature"},
       {"a name changed after signing", With(signedGame(played), "username", "Ola"), "bad_signature"},
-      {"an end changed after signing", With(signedGame(played), "e", std::to_string(now - 1)), "bad_signature"},
+      {"an end changed after signing", With(signedGame(played), "e", std::to_string(judgingTime - 1)), "bad_signature"},
       {"ends before it starts", signedGame(with([](Game& g) { g.start = g.end + 1; })), "ends_before_start"},
       {"sent over a week late",
        signedGame(with([](Game& g) { g.start -= server::lateSendingSeconds + 1; g.end -= server::lateSendingSeconds + 1; })), "stale"},

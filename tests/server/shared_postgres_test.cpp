@@ -22,7 +22,7 @@ using server_testing::RegistrationForm;
 using server_testing::SignedScoreForm;
 
 constexpr std::int64_t clockStart = 1'781'712'000;  // a Wednesday afternoon in Warsaw
-const std::string ok = R"({"msg":"ok"})";
+const std::string okReply = R"({"msg":"ok"})";
 
 Game GameOf(const std::string& id, const std::string& username, std::int32_t score, std::int64_t start) {
   Game game;
@@ -46,16 +46,16 @@ TEST(SharedPostgres, TwoServiceProcessesOnOneDatabaseSeeEachOthersWrites) {
   };
 
   // Profiles: registered on one, known on the other.
-  EXPECT_EQ(PostForm(*toA, server_testing::saveUser, RegistrationForm({"Łucja", "1", "k", "3"})).second, ok);
+  EXPECT_EQ(PostForm(*toA, server_testing::saveUser, RegistrationForm({"Łucja", "1", "k", "3"})).second, okReply);
   EXPECT_EQ(PostForm(*toB, server_testing::saveUser, RegistrationForm({"ŁUCJA", "2", "k", "3"})).second,
             R"({"msg":"user_exists"})");
-  EXPECT_EQ(PostForm(*toB, server_testing::saveUser, RegistrationForm({"Łucja", "1", "k", "3"})).second, ok);
+  EXPECT_EQ(PostForm(*toB, server_testing::saveUser, RegistrationForm({"Łucja", "1", "k", "3"})).second, okReply);
 
   // Scores: accepted on one, ranked and refused as a replay on the other.
   const Game lucja = GameOf("1", "Łucja", 1200, clockStart - 600);
-  EXPECT_EQ(save(*toA, lucja), ok);
+  EXPECT_EQ(save(*toA, lucja), okReply);
   EXPECT_EQ(save(*toB, lucja), R"({"msg":"replay"})");
-  EXPECT_EQ(save(*toB, GameOf("3", "Ola", 2400, clockStart - 900)), ok);
+  EXPECT_EQ(save(*toB, GameOf("3", "Ola", 2400, clockStart - 900)), okReply);
   const std::string both =
       R"({"msg":"ok","scores":[{"avatar":"3","gender":"k","rank":1,"score":2400,"username":"Ola"},)"
       R"({"avatar":"3","gender":"k","rank":2,"score":1200,"username":"Łucja"}]})";
@@ -65,9 +65,9 @@ TEST(SharedPostgres, TwoServiceProcessesOnOneDatabaseSeeEachOthersWrites) {
   // One player's games, one after another, through both at once: the total holds every one.
   constexpr int each = 10;
   std::thread throughA([&] {
-    for (int i = 0; i < each; ++i) EXPECT_EQ(save(*toA, GameOf("4", "Ela", 300, clockStart - 1000 - 100 * i)), ok);
+    for (int i = 0; i < each; ++i) EXPECT_EQ(save(*toA, GameOf("4", "Ela", 300, clockStart - 1000 - 100 * i)), okReply);
   });
-  for (int i = 0; i < each; ++i) EXPECT_EQ(save(*toB, GameOf("4", "Ela", 300, clockStart - 2000 - 100 * i)), ok);
+  for (int i = 0; i < each; ++i) EXPECT_EQ(save(*toB, GameOf("4", "Ela", 300, clockStart - 2000 - 100 * i)), okReply);
   throughA.join();
   EXPECT_NE(Get(*toB, Ranking("w")).second.find(R"("rank":1,"score":6000,"username":"Ela")"), std::string::npos);
 
@@ -84,7 +84,7 @@ TEST(SharedPostgres, AKillRightAfterOkLosesNoAcceptedScore) {
     auto client = server_testing::Client(service.Port(), service.CaFile());
     for (int i = 0; i < games; ++i) {
       const Game game = GameOf("5", "Ewa", 500, clockStart - 600 - 100 * i);
-      ASSERT_EQ(PostForm(*client, server_testing::saveScore, SignedScoreForm(game)).second, ok);
+      ASSERT_EQ(PostForm(*client, server_testing::saveScore, SignedScoreForm(game)).second, okReply);
     }
     service.Kill();
   }

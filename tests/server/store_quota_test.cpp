@@ -20,7 +20,7 @@ using server::Submission;
 
 namespace {
 
-constexpr std::int64_t moment = 1'781'712'000;
+constexpr std::int64_t quotaStart = 1'781'712'000;
 constexpr std::int64_t hour = server::newProfileWindowSeconds;
 
 Profile Newcomer(int n) {
@@ -39,13 +39,13 @@ TEST_P(StoreCases, AnAddressRegistersTheHoursMostAndNoMoreWithTheRefusedWritingN
   // Thirty within the hour, by registration and by first submission in turn.
   for (int n = 0; n < 30; ++n) {
     const Profile profile = Newcomer(n);
-    const NewProfileQuota quota = From("192.0.2.7", moment + n * 60);
+    const NewProfileQuota quota = From("192.0.2.7", quotaStart + n * 60);
     if (n % 2 == 0)
       ASSERT_EQ(store->Register(profile, quota), RegisterOutcome::Registered) << n;
     else
       ASSERT_EQ(store->Record(FirstGame(profile, quota.now), profile, quota), RecordOutcome::Recorded) << n;
   }
-  const std::int64_t full = moment + 59 * 60;
+  const std::int64_t full = quotaStart + 59 * 60;
   const Profile late = Newcomer(30);
   EXPECT_EQ(store->Register(late, From("192.0.2.7", full)), RegisterOutcome::QuotaFull);
   EXPECT_EQ(store->Record(FirstGame(late, full), late, From("192.0.2.7", full)), RecordOutcome::QuotaFull);
@@ -59,22 +59,22 @@ TEST_P(StoreCases, AnAddressRegistersTheHoursMostAndNoMoreWithTheRefusedWritingN
   EXPECT_EQ(store->Register(late, From("198.51.100.1", full)), RegisterOutcome::Registered) << "another address";
 
   // The first place leaves the hour at its registration's second an hour on, the next a minute later.
-  EXPECT_EQ(store->Register(Newcomer(31), From("192.0.2.7", moment + hour - 1)), RegisterOutcome::QuotaFull);
-  EXPECT_EQ(store->Register(Newcomer(31), From("192.0.2.7", moment + hour)), RegisterOutcome::Registered);
-  EXPECT_EQ(store->Register(Newcomer(32), From("192.0.2.7", moment + hour)), RegisterOutcome::QuotaFull);
-  EXPECT_EQ(store->Register(Newcomer(32), From("192.0.2.7", moment + hour + 60)), RegisterOutcome::Registered);
+  EXPECT_EQ(store->Register(Newcomer(31), From("192.0.2.7", quotaStart + hour - 1)), RegisterOutcome::QuotaFull);
+  EXPECT_EQ(store->Register(Newcomer(31), From("192.0.2.7", quotaStart + hour)), RegisterOutcome::Registered);
+  EXPECT_EQ(store->Register(Newcomer(32), From("192.0.2.7", quotaStart + hour)), RegisterOutcome::QuotaFull);
+  EXPECT_EQ(store->Register(Newcomer(32), From("192.0.2.7", quotaStart + hour + 60)), RegisterOutcome::Registered);
 }
 
 TEST_P(StoreCases, AnAttemptThatMakesNoProfileTakesNoPlace) {
   auto store = Open();
   const Profile ala{"17", "Ala", "ala", "", "k", "3"};
-  const auto quota = From("192.0.2.7", moment, 2);
+  const auto quota = From("192.0.2.7", quotaStart, 2);
   ASSERT_EQ(store->Register(ala, quota), RegisterOutcome::Registered);
   EXPECT_EQ(store->Register(ala, quota), RegisterOutcome::AlreadyRegistered);
   EXPECT_EQ(store->Register(Profile{"18", "ALA", "ala", "", "k", "3"}, quota), RegisterOutcome::NameTaken);
   EXPECT_EQ(store->Register(Profile{"17", "Ola", "ola", "", "k", "3"}, quota), RegisterOutcome::IdTaken);
   const Profile namesake{"19", "ala", "ala", "", "k", "3"};
-  EXPECT_EQ(store->Record(FirstGame(namesake, moment), namesake, quota), RecordOutcome::NameTaken);
+  EXPECT_EQ(store->Record(FirstGame(namesake, quotaStart), namesake, quota), RecordOutcome::NameTaken);
   EXPECT_EQ(store->Register(Newcomer(1), quota), RegisterOutcome::Registered) << "the second place was still free";
   EXPECT_EQ(store->Register(Newcomer(2), quota), RegisterOutcome::QuotaFull);
 }
@@ -84,12 +84,12 @@ TEST_P(StoreCases, TwoStoresOnOneDatabaseShareTheCount) {
   auto second = Open();
   for (int n = 0; n < 30; ++n) {
     server::Store& store = n % 2 == 0 ? *first : *second;
-    ASSERT_EQ(store.Register(Newcomer(n), From("192.0.2.7", moment + n)), RegisterOutcome::Registered) << n;
+    ASSERT_EQ(store.Register(Newcomer(n), From("192.0.2.7", quotaStart + n)), RegisterOutcome::Registered) << n;
   }
-  EXPECT_EQ(first->Register(Newcomer(30), From("192.0.2.7", moment + 40)), RegisterOutcome::QuotaFull);
-  EXPECT_EQ(second->Register(Newcomer(30), From("192.0.2.7", moment + 40)), RegisterOutcome::QuotaFull);
+  EXPECT_EQ(first->Register(Newcomer(30), From("192.0.2.7", quotaStart + 40)), RegisterOutcome::QuotaFull);
+  EXPECT_EQ(second->Register(Newcomer(30), From("192.0.2.7", quotaStart + 40)), RegisterOutcome::QuotaFull);
   const Profile late = Newcomer(31);
-  EXPECT_EQ(second->Record(FirstGame(late, moment + 40), late, From("192.0.2.7", moment + 40)), RecordOutcome::QuotaFull);
+  EXPECT_EQ(second->Record(FirstGame(late, quotaStart + 40), late, From("192.0.2.7", quotaStart + 40)), RecordOutcome::QuotaFull);
 }
 
 TEST_P(StoreCases, RegistrationsOfOneAddressAtOnceOnTwoStoresPassTheMostNoFurther) {
@@ -104,9 +104,9 @@ TEST_P(StoreCases, RegistrationsOfOneAddressAtOnceOnTwoStoresPassTheMostNoFurthe
       while (!go) std::this_thread::yield();
       for (int i = 0; i < 6; ++i) {
         const Profile profile = Newcomer(t * 10 + i);
-        const auto quota = From("192.0.2.7", moment, 30);
+        const auto quota = From("192.0.2.7", quotaStart, 30);
         const bool made = i % 2 == 0 ? store.Register(profile, quota) == RegisterOutcome::Registered
-                                     : store.Record(FirstGame(profile, moment), profile, quota) == RecordOutcome::Recorded;
+                                     : store.Record(FirstGame(profile, quotaStart), profile, quota) == RecordOutcome::Recorded;
         if (made) ++registered;
       }
     });

@@ -23,6 +23,9 @@ inline void WriteFile(const std::filesystem::path& path, const std::string& text
 
 using Lines = std::vector<std::string>;
 
+// Replaces source line `line` (1-based).
+inline void Set(Lines& lines, int line, std::string text) { lines[line - 1] = std::move(text); }
+
 inline std::string Join(const Lines& lines) {
   std::string text;
   for (const auto& line : lines) text += line + "\n";

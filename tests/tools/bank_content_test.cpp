@@ -17,6 +17,7 @@ namespace {
 
 using bankfixture::BankFolder;
 using bankfixture::Lines;
+using bankfixture::Set;
 
 struct CutCase {
   const char* name;
@@ -106,7 +107,6 @@ TEST(CutAnswers, FailTheBuildOnlyPastTwoInAHundred) {
   }
 }
 
-void Set(Lines& lines, int line, std::string text) { lines[line - 1] = std::move(text); }
 
 struct GiveawayCase {
   const char* name;

@@ -21,6 +21,7 @@ namespace {
 
 using bankfixture::BankFolder;
 using bankfixture::Lines;
+using bankfixture::Set;
 
 struct Utf8Case {
   const char* name;
@@ -111,7 +112,6 @@ struct BrokenCase {
   std::string message;  // a part of the expected message
 };
 
-void Set(Lines& lines, int line, std::string text) { lines[line - 1] = std::move(text); }
 void Remove(Lines& lines, int first, int last) { lines.erase(lines.begin() + first - 1, lines.begin() + last); }
 
 // Loads the folder and expects exactly one fault: in `file`, at the case's line.

@@ -21,6 +21,15 @@
 
 namespace window_testing {
 
+// A new child of kind T on `parent` at a rectangle.
+template <class T>
+T& Add(engine::Element& parent, engine::Vec2 at, engine::Vec2 size) {
+  auto& element = static_cast<T&>(parent.AddChild(std::make_unique<T>()));
+  element.SetPosition(at);
+  element.SetSize(size);
+  return element;
+}
+
 class TestPictures {
  public:
   TestPictures() {

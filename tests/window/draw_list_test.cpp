@@ -13,11 +13,11 @@ namespace {
 using engine::sdl::DrawList;
 
 SDL_Texture* const kPicture = reinterpret_cast<SDL_Texture*>(0x10);  // compared, never drawn
-const SDL_Color kWhite{255, 255, 255, 255};
+const SDL_Color kOpaqueWhite{255, 255, 255, 255};
 
-DrawList Frame(float redX, SDL_Color tint = kWhite, double angle = 0, std::optional<SDL_Rect> clip = std::nullopt) {
+DrawList Frame(float redX, SDL_Color tint = kOpaqueWhite, double angle = 0, std::optional<SDL_Rect> clip = std::nullopt) {
   DrawList list;
-  list.AddTexture(kPicture, {0, 0, 720, 1280}, 0, kWhite, std::nullopt);  // the background
+  list.AddTexture(kPicture, {0, 0, 720, 1280}, 0, kOpaqueWhite, std::nullopt);  // the background
   list.AddTexture(kPicture, {redX, 100, 40, 20}, angle, tint, clip);
   return list;
 }
@@ -39,7 +39,7 @@ TEST(DrawListTest, DamageIsTheBoxAroundTheDifferingCommandsOldAndNewPixels) {
   const Case cases[] = {
       {"moved", Frame(110), {8, 98, 144, 24}},
       {"tinted in place", Frame(10, {255, 0, 0, 255}), {8, 98, 44, 24}},
-      {"turned a quarter", Frame(10, kWhite, 90), {8, 88, 44, 44}},
+      {"turned a quarter", Frame(10, kOpaqueWhite, 90), {8, 88, 44, 44}},
   };
   const DrawList before = Frame(10);
   for (const auto& c : cases) {
@@ -51,15 +51,15 @@ TEST(DrawListTest, DamageIsTheBoxAroundTheDifferingCommandsOldAndNewPixels) {
 
 TEST(DrawListTest, ACommandAddedOrDroppedDamagesItsPixels) {
   DrawList more = Frame(10);
-  more.AddShape({{{300, 300}, kWhite, {0, 0}}, {{310, 300}, kWhite, {0, 0}}, {{310, 320}, kWhite, {0, 0}}}, {0, 1, 2},
+  more.AddShape({{{300, 300}, kOpaqueWhite, {0, 0}}, {{310, 300}, kOpaqueWhite, {0, 0}}, {{310, 320}, kOpaqueWhite, {0, 0}}}, {0, 1, 2},
                 std::nullopt);
   const SDL_Rect added{298, 298, 14, 24};
   EXPECT_TRUE(Same(more.DamageAgainst(Frame(10)), added));
   EXPECT_TRUE(Same(Frame(10).DamageAgainst(more), added));
 
   DrawList clipped;
-  clipped.AddTexture(kPicture, {0, 0, 720, 1280}, 0, kWhite, std::nullopt);
-  EXPECT_TRUE(Same(Frame(10, kWhite, 0, SDL_Rect{0, 0, 30, 1280}).DamageAgainst(clipped), {8, 98, 22, 24}))
+  clipped.AddTexture(kPicture, {0, 0, 720, 1280}, 0, kOpaqueWhite, std::nullopt);
+  EXPECT_TRUE(Same(Frame(10, kOpaqueWhite, 0, SDL_Rect{0, 0, 30, 1280}).DamageAgainst(clipped), {8, 98, 22, 24}))
       << "only what its clip lets through";
 }
 

@@ -10,6 +10,7 @@
 namespace {
 
 using engine::Vec2;
+using window_testing::Add;
 using window_testing::Rgb;
 using window_testing::WindowTest;
 
@@ -18,14 +19,6 @@ const Rgb kRed{255, 0, 0};
 const Rgb kBlue{0, 0, 255};
 const Rgb kGreen{0, 255, 0};
 const Rgb kPink{255, 128, 128};  // red at half opacity over white
-
-template <class T>
-T& Add(engine::Element& parent, Vec2 at, Vec2 size) {
-  auto& element = static_cast<T&>(parent.AddChild(std::make_unique<T>()));
-  element.SetPosition(at);
-  element.SetSize(size);
-  return element;
-}
 
 engine::Image& Rect(engine::Element& parent, Vec2 at, Vec2 size, engine::Color color) {
   auto& image = Add<engine::Image>(parent, at, size);

@@ -11,15 +11,8 @@ namespace {
 
 using engine::sdl::DrawCommand;
 using engine::sdl::DrawList;
+using window_testing::Add;
 using window_testing::WindowTest;
-
-template <class T>
-T& Add(engine::Element& parent, engine::Vec2 at, engine::Vec2 size) {
-  auto& element = static_cast<T&>(parent.AddChild(std::make_unique<T>()));
-  element.SetPosition(at);
-  element.SetSize(size);
-  return element;
-}
 
 // The commands' pixel boxes of the textures that a colour tints (r, g, b), in drawing order.
 std::vector<const DrawCommand*> Tinted(const DrawList& list, SDL_Color color) {

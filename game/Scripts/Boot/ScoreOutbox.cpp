@@ -48,13 +48,18 @@ ScoreOutbox::SubmissionId ScoreOutbox::Submit(const platform::FormFields& form) 
   }
   // Sending until an attempt ends: a new game tries the ones before it again at once.
   submissions.push_back({OutboxTable::FormText(form), SubmissionState::Sending});
+  if (submissions.size() > tracked) {
+    submissions.pop_front();
+    ++firstTracked;
+  }
   SendPending();
-  return static_cast<SubmissionId>(submissions.size());
+  return firstTracked + static_cast<SubmissionId>(submissions.size()) - 1;
 }
 
 SubmissionState ScoreOutbox::State(SubmissionId id) const {
-  if (id < 1 || id > static_cast<SubmissionId>(submissions.size())) return SubmissionState::Sending;
-  return submissions[static_cast<std::size_t>(id - 1)].state;
+  const SubmissionId index = id - firstTracked;
+  if (index < 0 || index >= static_cast<SubmissionId>(submissions.size())) return SubmissionState::Sending;
+  return submissions[static_cast<std::size_t>(index)].state;
 }
 
 void ScoreOutbox::Track(const std::string& formText, SubmissionState state) {

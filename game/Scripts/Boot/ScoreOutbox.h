@@ -73,7 +73,11 @@ class ScoreOutbox {
   std::shared_ptr<platform::HttpTransfer> transfer;
   int sendingId = 0;  // the row on its way; 0 for the first of `unkept`
   std::string sendingForm;  // its form as the table keeps it
-  std::vector<Tracked> submissions;  // this run's, by SubmissionId - 1
+  // The latest of this run, oldest first: the result panel asks only about its own game, so
+  // the memory of older ones goes (a long run wins without bound).
+  static constexpr std::size_t tracked = 16;
+  std::deque<Tracked> submissions;
+  SubmissionId firstTracked = 1;  // the id of submissions.front()
   bool sendWanted = true;  // at the first frame: what an earlier run left
   std::optional<double> retryAt;
   double pause = firstPause;
