@@ -23,6 +23,7 @@
 #include "HttpTesting.h"
 #include "LoopbackServer.h"
 #include "TlsCertificate.h"
+#include "protocol/Endpoints.h"
 #include "protocol/ScoreSignature.h"
 
 namespace game_testing {
@@ -51,16 +52,17 @@ class FinalRoundTest : public GameScreenTest {
 
   // --- the score service
 
-  // Steps the app's web client until the service has read this many requests, or a bounded
+  // Steps the app's web client until the service has read this many submissions, or a bounded
   // wait (each pass blocks in the client's poll, never sleeps) has passed.
   void AwaitSubmissions(int count) {
-    for (int pass = 0; pass < 200 && service.Requests() < count; ++pass) {
+    for (int pass = 0; pass < 200 && static_cast<int>(Submissions().size()) < count; ++pass) {
       app->Web().Step();
       app->Web().Wait(20);
     }
-    ASSERT_EQ(service.Requests(), count);
+    ASSERT_EQ(static_cast<int>(Submissions().size()), count);
   }
-  std::vector<LoopbackServer::Request> Submissions() { return service.Received(); }
+  // The won games the service read, not the menu's requests for the top three.
+  std::vector<LoopbackServer::Request> Submissions() { return service.ReceivedFor(std::string(protocol::saveScorePath)); }
   // Frames of no time until the outbox's transfer has ended (a bounded wait on the real
   // service, each pass blocking in the client's poll); false when it did not.
   bool AwaitOutcome() {

@@ -55,14 +55,14 @@ class ScoreOutboxTest : public FinalRoundTest {
   }
   void Reachable() { Config::SetServiceBaseAddress(service.Url("")); }
 
-  // Frames of no time until the service has read this many requests (bounded: each pass
+  // Frames of no time until the service has read this many submissions (bounded: each pass
   // blocks in the web client's poll).
   bool AwaitRequests(int count) {
-    for (int pass = 0; pass < 500 && service.Requests() < count; ++pass) {
+    for (int pass = 0; pass < 500 && static_cast<int>(Submissions().size()) < count; ++pass) {
       app->Web().Wait(10);
       Frame(0);
     }
-    return service.Requests() == count;
+    return static_cast<int>(Submissions().size()) == count;
   }
 
   // Steps the app's clock by this much, a second at a time, letting every transfer end.
