@@ -1,4 +1,4 @@
-// The app's two forms and two queries as the service reads them: every field, in its order,
+// The app's three forms and two queries as the service reads them: every field, in its order,
 // with the values the service expects.
 #include "protocol/Forms.h"
 
@@ -39,6 +39,26 @@ TEST(FormsTest, SaveScoreFormIsSignedOverItsOwnValues) {
                                       {"s", "1700000000"},   {"e", "1700000600"}};
   EXPECT_EQ(form, expected);
   EXPECT_NE(protocol::SaveScoreForm(values, 3)[8].second, form[8].second);  // another multiplier, another hash
+}
+
+TEST(FormsTest, ReportQuestionFormNamesTheQuestionTheReasonAndTheReporter) {
+  const protocol::QuestionReport report{.kind = protocol::QuestionKind::Final, .question = 42, .bankVersion = 3,
+                                        .reason = protocol::ReportReason::Typo, .id = "1700000000", .time = 1'700'000'900};
+  const platform::FormFields form = protocol::ReportQuestionForm(report);
+  EXPECT_EQ(NamesOf(form), Listed(protocol::reportQuestionFields));
+  const platform::FormFields expected{{"lang", "pl"},     {"system", "a"}, {"id", "1700000000"}, {"kind", "final"},
+                                      {"question", "42"}, {"bank", "3"},   {"reason", "typo"},   {"t", "1700000900"}};
+  EXPECT_EQ(form, expected);
+}
+
+TEST(FormsTest, KindsAndReasonsReadBackFromTheirNamesOnly) {
+  for (const protocol::ReportReason reason : {protocol::ReportReason::WrongAnswer, protocol::ReportReason::Unclear,
+                                              protocol::ReportReason::Typo, protocol::ReportReason::Other})
+    EXPECT_EQ(protocol::ReportReasonNamed(protocol::NameOf(reason)), reason);
+  for (const protocol::QuestionKind kind : {protocol::QuestionKind::Board, protocol::QuestionKind::Final})
+    EXPECT_EQ(protocol::QuestionKindNamed(protocol::NameOf(kind)), kind);
+  for (const std::string_view odd : {"", "Typo", "typo ", "board"}) EXPECT_FALSE(protocol::ReportReasonNamed(odd));
+  EXPECT_FALSE(protocol::QuestionKindNamed("Final"));
 }
 
 TEST(FormsTest, QueriesNameThePlatformAndThePeriod) {

@@ -4,9 +4,10 @@
 
 namespace protocol {
 
-// POST, a form: registration and a won game's submission.
+// POST, a form: registration, a won game's submission, a player's report of a question.
 inline constexpr std::string_view saveUserPath = "/zuchwal/API_TEST/saveUser.php";
 inline constexpr std::string_view saveScorePath = "/zuchwal/API_TEST/saveScore.php";
+inline constexpr std::string_view reportQuestionPath = "/zuchwal/API_TEST/reportQuestion.php";
 // GET, a query: the best scores, and a period's ranking (`time`).
 inline constexpr std::string_view topPath = "/zuchwal/API_TEST/top.php";
 inline constexpr std::string_view rankingPath = "/zuchwal/API_TEST/ranking.php";
