@@ -22,8 +22,9 @@ bool Ensure(platform::Database& db) {
   return HasColumn(db) || db.Execute("ALTER TABLE Settings ADD COLUMN IsEffects INTEGER NOT NULL DEFAULT 1");
 }
 
-int Stored(platform::Database& db) {
-  if (!HasColumn(db)) return 1;
+int Stored(platform::Database& db) { return HasColumn(db) ? Read(db) : 1; }
+
+int Read(platform::Database& db) {
   return db.QueryFirst<Settings>("SELECT IsEffects FROM Settings WHERE Id = 1;").IsEffects;
 }
 

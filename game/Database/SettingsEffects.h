@@ -10,6 +10,9 @@ bool Ensure(platform::Database& db);
 
 // The stored switch, from a working copy of any age: 1 where the column is not there yet.
 int Stored(platform::Database& db);
+// The stored switch of a copy known to have the column (Ensure said so): without the look at the
+// table's columns, which costs many times the read and would come at every press.
+int Read(platform::Database& db);
 bool Set(platform::Database& db, int isEffects);
 
 }  // namespace SettingsEffects

@@ -57,7 +57,7 @@ void BootScene::OnCreate() {
 void BootScene::UpdateDatabase() {
   if (DatabaseUpgrade::IsDue(DBGetVersion())) DatabaseUpgrade::Run(dbManager);
   // A working copy made before the effects switch existed gets it, switched on.
-  SettingsEffects::Ensure(dbManager);
+  effectsColumn = SettingsEffects::Ensure(dbManager);
 }
 
 engine::Task BootScene::UpdateDB() {

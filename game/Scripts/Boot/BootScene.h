@@ -105,6 +105,7 @@ class BootScene : public engine::Behaviour {
   int rodo = 1;
   std::string currentAudioClip = "start";
   bool isSound = true;
+  bool effectsColumn = false;  // the working copy's settings row has the effects switch
   bool debugRandomTiles = true;
   bool debugOnlyFinal = false;
   // Between a show and its closed, failed or dismissed event.

@@ -12,9 +12,13 @@ constexpr float kEffectsVolume = 0.6f;
 
 }  // namespace
 
-bool BootScene::GetEffects() { return SettingsEffects::Stored(dbManager) == 1; }
+bool BootScene::GetEffects() {
+  return (effectsColumn ? SettingsEffects::Read(dbManager) : SettingsEffects::Stored(dbManager)) == 1;
+}
 
-void BootScene::SetEffects(int isEffects) { SettingsEffects::Set(dbManager, isEffects); }
+void BootScene::SetEffects(int isEffects) {
+  if (SettingsEffects::Set(dbManager, isEffects)) effectsColumn = true;
+}
 
 void BootScene::PlayEffect(std::string_view name) {
   if (!GetEffects()) return;
