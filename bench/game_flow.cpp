@@ -9,23 +9,18 @@
 //                        eleven-field form (goal 20 us or less)
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "AssembledGame.h"
 #include "Config.h"
 #include "Database/DataFiles.h"
 #include "Options.h"
-#include "Scripts/Boot/AppServices.h"
 #include "Scripts/Gameplay/GameManager.h"
-#include "Scripts/Gameplay/GameplayClasses.h"
 #include "TempFolder.h"
 #include "TileSpelling.h"
 #include "engine/App.h"
-#include "engine/Backend.h"
-#include "engine/DriveConsole.h"
-#include "engine/Registry.h"
 #include "platform/Json.h"
 #include "protocol/Forms.h"
 
@@ -33,42 +28,25 @@ namespace {
 
 using platform::Json;
 
-const std::filesystem::path kAssets = TELETURNIEJ_SOURCE_DIR "/assets";
-const std::filesystem::path kGenerated = TELETURNIEJ_BINARY_DIR "/generated";
 constexpr double kFrame = 1.0 / 60;
 
-// A headless app with the game scene open, in a data folder of its own, with the outbox that a
-// won game goes to.
+// The app as main assembles it under --drive, not started, with the game scene open, in a data
+// folder of its own.
 class GameRun {
  public:
   explicit GameRun(std::uint64_t seed) {
     DataFiles::SetDataFolder(data.Path());
     Options options;
     options.drive = true;
-    services = MakeAppServices(options, data.Path());
-    RegisterGameplayClasses(registry);
-    engine::AppConfig config;
-    config.seed = seed;
-    config.steppedClock = true;
-    app = std::make_unique<engine::App>(config, engine::MakeHeadlessBackend(), registry,
-                                        engine::LoadBuildList(kAssets / "scenes" / "build.json", kAssets / "scenes"),
-                                        engine::Resources({kAssets, kGenerated}, kAssets / "fonts" / "map.json"),
-                                        nullptr);
-    services->StepWith(*app);
-    console = std::make_unique<engine::DriveConsole>(*app);
+    options.seed = seed;
+    game = std::make_unique<AssembledGame>(options, DrivenHost());
     Do({{"open", "game"}});
     Do({{"tick", 0.6}});
   }
-  // The app closes its files before the data folder goes, and ends before its services.
-  ~GameRun() {
-    console.reset();
-    app.reset();
-    services.reset();
-  }
 
-  Json Do(const Json& command) { return console->Handle(command.dump()); }
+  Json Do(const Json& command) { return game->Console()->Handle(command.dump()); }
   GameManager& Gm() { return *GameManager::Instance(); }
-  engine::App& App() { return *app; }
+  engine::App& App() { return game->App(); }
 
   // The user takes the question of cell n: picks it, stakes the least on a wager, buzzes and
   // answers right, then waits for the board and any advertisement cover.
@@ -106,10 +84,7 @@ class GameRun {
 
  private:
   TempFolder data;
-  engine::Registry registry;
-  std::unique_ptr<AppServices> services;
-  std::unique_ptr<engine::App> app;
-  std::unique_ptr<engine::DriveConsole> console;
+  std::unique_ptr<AssembledGame> game;  // closes its files before the data folder goes
 };
 
 void FrameDuringQuestion(benchmark::State& state) {

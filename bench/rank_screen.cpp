@@ -5,25 +5,21 @@
 //                        (goal: 50 µs or less)
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "AssembledGame.h"
 #include "Config.h"
 #include "Database/DataFiles.h"
-#include "Scripts/Classes.h"
+#include "Options.h"
 #include "Scripts/Rank/Rank.h"
 #include "TempFolder.h"
 #include "engine/App.h"
-#include "engine/Backend.h"
-#include "engine/Registry.h"
 #include "engine/Scene.h"
 #include "platform/Json.h"
 
 namespace {
 
-const std::filesystem::path kAssets = TELETURNIEJ_SOURCE_DIR "/assets";
-const std::filesystem::path kGenerated = TELETURNIEJ_BINARY_DIR "/generated";
 constexpr double kFrame = 1.0 / 60;
 
 // 100 entries as the score service sends them, names with Polish letters.
@@ -37,20 +33,18 @@ platform::HttpResult HundredEntries() {
   return {platform::HttpOutcome::Success, 200, platform::Json{{"msg", "ok"}, {"scores", scores}}.dump(), ""};
 }
 
-// The ranking screen open on its own, its opening request over (nobody listens at the
+// The ranking screen open on its own in the app as main assembles it under --drive (not
+// started: no boot scene, no menu), its opening request over (nobody listens at the
 // service's address, so it fails at once and shows nothing).
 class RankingScreen {
  public:
   RankingScreen() {
     DataFiles::SetDataFolder(data.Path());
     Config::SetServiceBaseAddress("http://127.0.0.1:9");
-    RegisterGameClasses(registry);
-    engine::AppConfig config;
-    config.steppedClock = true;
-    app = std::make_unique<engine::App>(config, engine::MakeHeadlessBackend(), registry,
-                                        engine::LoadBuildList(kAssets / "scenes" / "build.json", kAssets / "scenes"),
-                                        engine::Resources({kAssets, kGenerated}, kAssets / "fonts" / "map.json"),
-                                        std::make_unique<platform::RecordingBrowser>());
+    Options options;
+    options.drive = true;
+    game = std::make_unique<AssembledGame>(options, DrivenHost());
+    app = &game->App();
     app->OpenScene("rank");
     app->ApplySceneLoad();
     rank = Rank::Instance();
@@ -63,8 +57,8 @@ class RankingScreen {
   }
 
   TempFolder data;
-  engine::Registry registry;
-  std::unique_ptr<engine::App> app;
+  std::unique_ptr<AssembledGame> game;  // closes its files before the data folder goes
+  engine::App* app = nullptr;
   Rank* rank = nullptr;
   engine::ScrollList* list = nullptr;
 };

@@ -1,8 +1,8 @@
 // teleturniej: the app's entry point.
 //
 //   options    the command line; a bad one ends the program with status 2
-//   services   the advertising, consent and analytics SDKs of the run, the outbox of won games
-//   app        the window (or headless under --drive), the scenes, resources and browser
+//   host       the window, or headless under --drive; the certificates trusted for the service
+//   app        assembled as every test runs it (AssembledGame.h): services, classes, scenes
 //   service    the local score service, unless --service names one
 //   run        the window's real clock, or the automation console on standard input
 #include <filesystem>
@@ -11,49 +11,37 @@
 #include <string>
 #include <vector>
 
+#include "AssembledGame.h"
 #include "Config.h"
 #include "Database/DataFiles.h"
 #include "LocalScoreService.h"
 #include "Options.h"
-#include "Scripts/Boot/AdScreens.h"
-#include "Scripts/Boot/AppServices.h"
-#include "Scripts/Classes.h"
-#include "engine/App.h"
 #include "engine/Backend.h"
-#include "engine/DriveConsole.h"
-#include "engine/Registry.h"
 #include "platform/Browser.h"
+#include "platform/Http.h"
 #include "platform/Log.h"
 
 namespace {
 
-engine::AppConfig MakeAppConfig(const Options& options) {
-  engine::AppConfig config;
-  config.screen.screenWidth = options.screenWidth;
-  config.screen.screenHeight = options.screenHeight;
-  config.platform = options.platform.value_or(engine::PlatformId::Desktop);
-  config.seed = options.seed;
-  config.wallClockStart = options.clock;
-  config.steppedClock = options.drive;
-  if (!options.service)
-    config.web.caFile = LocalScoreService::CaFile(DataFiles::DataFolder()).string();
-  else if (options.serviceCa)
-    config.web.caFile = options.serviceCa->string();
-  return config;
+// The certificates the app's web client trusts for the score service: the local service's own,
+// or --service-ca's for the one that --service names.
+platform::HttpSettings WebSettings(const Options& options) {
+  platform::HttpSettings web;
+  if (!options.service) web.caFile = LocalScoreService::CaFile(DataFiles::DataFolder()).string();
+  else if (options.serviceCa) web.caFile = options.serviceCa->string();
+  return web;
 }
 
-std::unique_ptr<engine::Backend> MakeBackend(const Options& options) {
+// The window, or headless under --drive.
+GameHost HostFor(const Options& options) {
 #ifdef TELETURNIEJ_WINDOW
-  if (!options.drive) return engine::MakeSdlBackend();
-#else
-  (void)options;
+  if (!options.drive)
+    return {.backend = engine::MakeSdlBackend(),
+            .browser = std::make_unique<platform::SystemBrowser>(),
+            .web = WebSettings(options),
+            .steppedClock = false};
 #endif
-  return engine::MakeHeadlessBackend();
-}
-
-std::unique_ptr<platform::Browser> MakeBrowser(const Options& options) {
-  if (options.drive) return std::make_unique<platform::RecordingBrowser>();
-  return std::make_unique<platform::SystemBrowser>();
+  return DrivenHost(WebSettings(options));
 }
 
 // Without --service the app runs its own score service, for as long as the returned object
@@ -87,32 +75,18 @@ int Run(const Options& options) {
   if (options.service) Config::SetServiceBaseAddress(*options.service);
   if (options.signatureMultiplier) Config::SetSignatureMultiplier(*options.signatureMultiplier);
 
-  // The services outlive the app, whose frames step them.
-  std::unique_ptr<AppServices> services = MakeAppServices(options, DataFiles::DataFolder());
-  engine::Registry registry;
-  RegisterGameClasses(registry);
-  const std::filesystem::path& assets = DataFiles::AssetsFolder();
-  const std::filesystem::path& generated = DataFiles::GeneratedFolder();
-  engine::App app(MakeAppConfig(options), MakeBackend(options), registry,
-                  engine::LoadBuildList(assets / "scenes" / "build.json", assets / "scenes"),
-                  engine::Resources({assets, generated}, assets / "fonts" / "map.json"), MakeBrowser(options));
-  services->StepWith(app);
-  AdScreens screens(app, *services);
-
+  AssembledGame game(options, HostFor(options));
   if (!options.drive) {
     platform::AddLogSink([](platform::LogLevel level, std::string_view text) {
       std::cerr << (level == platform::LogLevel::Error ? "error: " : "") << text << "\n";
     });
-    app.Start();
+    game.App().Start();
     const std::unique_ptr<LocalScoreService> local = StartLocalService(options);
-    return app.RunWindowed();
+    return game.App().RunWindowed();
   }
-  // The console listens before the boot scene starts, so that it hears the whole log.
-  engine::DriveConsole console(app);
-  screens.AddConsoleCommands(console);
-  app.Start();
+  game.App().Start();
   const std::unique_ptr<LocalScoreService> local = StartLocalService(options);
-  return console.Run(std::cin, std::cout);
+  return game.Console()->Run(std::cin, std::cout);
 }
 
 }  // namespace

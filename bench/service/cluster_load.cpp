@@ -25,7 +25,7 @@
 #include "RunningCluster.h"
 #include "ScoreServiceProcess.h"
 #include "Seed.h"
-#include "platform/ScoreSignature.h"
+#include "protocol/ScoreSignature.h"
 #include "server/Periods.h"
 
 namespace {
@@ -73,11 +73,11 @@ bool GetRanking(httplib::SSLClient& client, int, long) {
 
 httplib::Params ScoreForm(const std::string& id, long n) {
   // One game a minute back from the clock: none overlaps another of the same player.
-  platform::SignedScore values{"k", "2", "Ławka " + id, "Ławka " + id, 1200, id, 0, clockStart - 60 * n};
+  protocol::SignedScore values{"k", "2", "Ławka " + id, "Ławka " + id, 1200, id, 0, clockStart - 60 * n};
   values.start = values.end - 58;
   return {{"lang", "pl"}, {"gender", values.gender}, {"avatar", values.avatar}, {"name", values.name},
           {"username", values.username}, {"system", "a"}, {"score", std::to_string(values.score)}, {"id", values.id},
-          {"hash", platform::ScoreSignature(values, platform::builtInSignatureMultiplier)},
+          {"hash", protocol::ScoreSignature(values, protocol::builtInSignatureMultiplier)},
           {"s", std::to_string(values.start)}, {"e", std::to_string(values.end)}};
 }
 

@@ -2,7 +2,7 @@
 // object with its music, test switches and interstitials (the simulated SDK, an ad ready 0.5 s
 // after each request), the game scene, and the moves through the loader scene.
 //
-//   GameFlow          the app as main makes it under --drive, with a stored profile
+//   GameFlow          the app as main assembles it under --drive, with a stored profile
 //   a whole game      both stages played to the final's announcement, with the ad breaks; then
 //                     the final to the win (recorded and submitted) or to the game-over panel
 //   test switches     the answers' order, the game that opens in the final round
@@ -18,27 +18,22 @@
 #include <vector>
 #include <string>
 
+#include "AssembledGame.h"
 #include "Config.h"
-#include "ConsoleClient.h"
 #include "Database/DataFiles.h"
 #include "Database/Model/Settings.h"
 #include "HttpTesting.h"
 #ifdef TELETURNIEJ_SERVER_BINARY
 #include "ScoreServiceProcess.h"
 #endif
+#include "InProcessGame.h"
 #include "LoopbackServer.h"
 #include "Options.h"
-#include "Scripts/Boot/AdScreens.h"
-#include "Scripts/Boot/AppServices.h"
-#include "Scripts/Classes.h"
 #include "Scripts/Gameplay/GameManager.h"
 #include "TempFolder.h"
 #include "TileSpelling.h"
 #include "TlsCertificate.h"
 #include "engine/App.h"
-#include "engine/Backend.h"
-#include "engine/DriveConsole.h"
-#include "engine/Registry.h"
 #include "platform/Database.h"
 #include "platform/Json.h"
 
@@ -46,10 +41,7 @@ namespace {
 
 using platform::Json;
 
-const std::filesystem::path kAssets = TELETURNIEJ_SOURCE_DIR "/assets";
-const std::filesystem::path kGenerated = TELETURNIEJ_BINARY_DIR "/generated";
-
-class GameFlow : public ::testing::Test, protected ConsoleClient {
+class GameFlow : public ::testing::Test, protected InProcessGame {
  protected:
   void SetUp() override {
     DataFiles::SetDataFolder(data.Path());
@@ -59,38 +51,23 @@ class GameFlow : public ::testing::Test, protected ConsoleClient {
       db.Execute("UPDATE Settings SET User_name = 'Ala', User_gender = 'k', User_avatar = '2', User_username = 'ala', "
                  "User_id = '17' WHERE Id = 1");
     }
-    RegisterGameClasses(registry);
     Options options;
     options.drive = true;
+    options.seed = 21;
     options.ads = SimulatedAds::Ready;
     options.consent = platform::ads::ConsentStatus::NotRequired;
     options.consentForm = std::optional<double>();
-    services = MakeAppServices(options, data.Path());
-    engine::AppConfig config;
-    config.seed = 21;
-    config.steppedClock = true;
     // The score service on loopback, its certificate trusted by the app's web client.
     http_testing::UnsetProxies();
-    config.web.caFile = data.Write("service.pem", tls_testing::Pem(served)).string();
     Config::SetServiceBaseAddress(service.Url(""));
-    app = std::make_unique<engine::App>(config, engine::MakeHeadlessBackend(), registry,
-                                        engine::LoadBuildList(kAssets / "scenes" / "build.json", kAssets / "scenes"),
-                                        engine::Resources({kAssets, kGenerated}, kAssets / "fonts" / "map.json"),
-                                        nullptr);
-    services->StepWith(*app);
-    screens = std::make_unique<AdScreens>(*app, *services);
-    console = std::make_unique<engine::DriveConsole>(*app);
-    screens->AddConsoleCommands(*console);
+    Assemble(options, DrivenHost({.caFile = data.Write("service.pem", tls_testing::Pem(served)).string()}));
     app->Start();
     Tick(2.0);
     ASSERT_EQ(Do({{"scene", true}})["scene"], "menu");
   }
 
   void TearDown() override {
-    console.reset();
-    screens.reset();
-    app.reset();  // the app ends before its services
-    services.reset();
+    Close();  // the app ends before its services
     Config::SetServiceBaseAddress(builtInServiceAddress);
   }
 
@@ -262,10 +239,6 @@ class GameFlow : public ::testing::Test, protected ConsoleClient {
   LoopbackServer service{[](const LoopbackServer::Request&) { return LoopbackServer::Reply{.body = R"({"msg": "ok"})"}; },
                          &served};
   TempFolder data;
-  engine::Registry registry;
-  std::unique_ptr<AppServices> services;
-  std::unique_ptr<engine::App> app;
-  std::unique_ptr<AdScreens> screens;
   int adsShown = 0;
   bool rightNotOnA = false;
 };

@@ -1,7 +1,8 @@
 #pragma once
-// What the game screen's tests share: the real game scene in a headless app on a stepped clock,
-// a fresh working copy of the shipped database in a temporary data folder, and the automation
-// console to press, wait and look, as a player would.
+// What the game screen's tests share: the real game scene in the whole app as main assembles it
+// under the console (headless, on a stepped clock), a fresh working copy of the shipped database
+// in a temporary data folder, and the automation console to press, wait and look, as a player
+// would.
 //
 //   GameScreenTest     the app, the console, the controller
 //   console            ConsoleClient's Do, Press, Tick, Get...; State, the controller's fields
@@ -15,27 +16,21 @@
 #include <memory>
 #include <string>
 
-#include "ConsoleClient.h"
+#include "AssembledGame.h"
 #include "Database/DataFiles.h"
+#include "InProcessGame.h"
 #include "Options.h"
-#include "Scripts/Boot/AppServices.h"
 #include "Scripts/Gameplay/GameManager.h"
-#include "Scripts/Gameplay/GameplayClasses.h"
 #include "SystemClockBackend.h"
 #include "TempFolder.h"
 #include "engine/App.h"
-#include "engine/Backend.h"
-#include "engine/DriveConsole.h"
-#include "engine/Registry.h"
+#include "platform/Browser.h"
 #include "platform/Database.h"
 #include "platform/Json.h"
 
 namespace game_testing {
 
 using platform::Json;
-
-inline const std::filesystem::path kAssets = TELETURNIEJ_SOURCE_DIR "/assets";
-inline const std::filesystem::path kGenerated = TELETURNIEJ_BINARY_DIR "/generated";
 
 struct Profile {
   std::string name = "Ala";
@@ -45,16 +40,12 @@ struct Profile {
   std::string id = "-";
 };
 
-class GameScreenTest : public ::testing::Test, protected ConsoleClient {
+class GameScreenTest : public ::testing::Test, protected InProcessGame {
  protected:
   void SetUp() override { DataFiles::SetDataFolder(data.Path()); }
 
   // The app closes its files before the data folder goes, and ends before its services.
-  void TearDown() override {
-    console.reset();
-    app.reset();
-    services.reset();
-  }
+  void TearDown() override { Close(); }
 
   // The app with the game scene open, its controller made with this seed.
   void OpenGame(std::uint64_t seed = 1, Profile profile = {},
@@ -65,26 +56,17 @@ class GameScreenTest : public ::testing::Test, protected ConsoleClient {
     ASSERT_NE(GameManager::Instance(), nullptr);
   }
 
+  // The app as under the console, not started: a test opens the scene it wants.
   void MakeApp(std::uint64_t seed, engine::PlatformId platform = engine::PlatformId::Desktop) {
-    console.reset();
-    app.reset();
-    services.reset();
     Options options;
     options.drive = true;
-    services = MakeAppServices(options, data.Path());  // the outbox that a won game goes to
-    RegisterGameplayClasses(registry);
-    engine::AppConfig config;
-    config.seed = seed;
-    config.steppedClock = !windowClock;
-    config.wallClockStart = kClockAtStart;
-    config.platform = platform;
-    config.web = web;
-    app = std::make_unique<engine::App>(config, BackendFor(windowClock, kClockAtStart, systemClock), registry,
-                                        engine::LoadBuildList(kAssets / "scenes" / "build.json", kAssets / "scenes"),
-                                        engine::Resources({kAssets, kGenerated}, kAssets / "fonts" / "map.json"),
-                                        nullptr);
-    services->StepWith(*app);
-    console = std::make_unique<engine::DriveConsole>(*app);
+    options.seed = seed;
+    options.clock = kClockAtStart;
+    options.platform = platform;
+    Assemble(options, {.backend = BackendFor(windowClock, kClockAtStart, systemClock),
+                       .browser = std::make_unique<platform::RecordingBrowser>(),
+                       .web = web,
+                       .steppedClock = !windowClock});
   }
 
   static constexpr std::int64_t kClockAtStart = 1'700'000'000;
@@ -175,10 +157,7 @@ class GameScreenTest : public ::testing::Test, protected ConsoleClient {
   }
 
   TempFolder data;
-  engine::Registry registry;
   platform::HttpSettings web;  // the app's web client: its time-outs and trusted certificates
-  std::unique_ptr<AppServices> services;
-  std::unique_ptr<engine::App> app;
 };
 
 }  // namespace game_testing

@@ -1,8 +1,8 @@
 #pragma once
-// What the menu's tests share: the real app (boot scene, then the menu scene) in a headless app
-// on a stepped clock, a settings row in a working copy in a temporary data folder, the score
-// service's `top` answered by a real HTTP server on loopback, and the automation console to
-// press, wait and look, as a player would.
+// What the menu's tests share: the whole app as main assembles it under the console (boot scene,
+// then the menu scene), headless on a stepped clock, a settings row in a working copy in a
+// temporary data folder, the score service's `top` answered by a real HTTP server on loopback,
+// and the automation console to press, wait and look, as a player would.
 //
 //   MenuScreenTest   the service, the app, the console
 //   set-up           ServeTop, OpenMenu, the clock and zone of the local date
@@ -22,20 +22,15 @@
 #include "HttpTesting.h"
 #include "LoopbackServer.h"
 #include "Config.h"
-#include "ConsoleClient.h"
 #include "Database/DataFiles.h"
+#include "InProcessGame.h"
 #include "Options.h"
-#include "Scripts/Boot/AppServices.h"
-#include "Scripts/Classes.h"
 #include "Scripts/Menu/MenuManager.h"
 #include "SettingsDatabase.h"
 #include "ShippedSettings.h"
 #include "SystemClockBackend.h"
 #include "TempFolder.h"
 #include "engine/App.h"
-#include "engine/Backend.h"
-#include "engine/DriveConsole.h"
-#include "engine/Registry.h"
 #include "platform/Browser.h"
 
 namespace menu_testing {
@@ -43,8 +38,6 @@ namespace menu_testing {
 using platform::Json;
 using Reply = LoopbackServer::Reply;
 
-inline const std::filesystem::path kAssets = TELETURNIEJ_SOURCE_DIR "/assets";
-inline const std::filesystem::path kGenerated = TELETURNIEJ_BINARY_DIR "/generated";
 // 24-12-2026 at noon in Warsaw (11:00 UTC).
 inline constexpr std::int64_t kChristmasEve = 1798110000;
 inline constexpr std::int64_t kDay = 24 * 60 * 60;
@@ -75,7 +68,7 @@ inline Reply NoReply() {
   return reply;
 }
 
-class MenuScreenTest : public ::testing::Test, protected ConsoleClient {
+class MenuScreenTest : public ::testing::Test, protected InProcessGame {
  protected:
   MenuScreenTest() {
     http_testing::UnsetProxies();
@@ -87,9 +80,7 @@ class MenuScreenTest : public ::testing::Test, protected ConsoleClient {
     Config::SetServiceBaseAddress(server->Url(""));
   }
   ~MenuScreenTest() override {
-    console.reset();
-    app.reset();  // the app ends before its services and its files
-    services.reset();
+    Close();  // the app ends before its services and its files
     server.reset();
     Config::SetServiceBaseAddress(builtInService);
     if (savedZone) setenv("TZ", savedZone->c_str(), 1);
@@ -108,27 +99,18 @@ class MenuScreenTest : public ::testing::Test, protected ConsoleClient {
   // The app on a working copy holding the row, at that wall clock, with the menu open.
   void OpenMenu(Settings row = ShippedSettings(), std::int64_t clock = kChristmasEve,
                 engine::PlatformId platform = engine::PlatformId::Desktop) {
-    console.reset();
-    app.reset();
-    services.reset();
+    Close();
     settingsdb::WriteDatabase(DataFiles::WorkingDatabase(), row);
     Options options;
     options.drive = true;
+    options.clock = clock;
+    options.platform = platform;
     options.consent = platform::ads::ConsentStatus::Obtained;
-    services = MakeAppServices(options, data.Path());
-    RegisterGameClasses(registry);
-    engine::AppConfig config;
-    config.steppedClock = !windowClock;
-    config.wallClockStart = clock;
-    config.platform = platform;
-    config.web.caFile = caFile.string();
-    app = std::make_unique<engine::App>(config, BackendFor(windowClock, clock, systemClock), registry,
-                                        engine::LoadBuildList(kAssets / "scenes" / "build.json", kAssets / "scenes"),
-                                        engine::Resources({kAssets, kGenerated}, kAssets / "fonts" / "map.json"),
-                                        std::make_unique<platform::RecordingBrowser>());
-    services->StepWith(*app);
+    Assemble(options, {.backend = BackendFor(windowClock, clock, systemClock),
+                       .browser = std::make_unique<platform::RecordingBrowser>(),
+                       .web = {.caFile = caFile.string()},
+                       .steppedClock = !windowClock});
     app->Start();
-    console = std::make_unique<engine::DriveConsole>(*app);
     Do({{"open", "menu"}});
     ASSERT_NE(MenuManager::Instance(), nullptr);
   }
@@ -179,9 +161,6 @@ class MenuScreenTest : public ::testing::Test, protected ConsoleClient {
   // `systemClock` holds and the test moves, instead of the stepped one.
   bool windowClock = false;
   SystemClockBackend* systemClock = nullptr;
-  engine::Registry registry;
-  std::unique_ptr<AppServices> services;
-  std::unique_ptr<engine::App> app;
 
  private:
   Reply NextReply() {

@@ -1,7 +1,7 @@
 #pragma once
 // What the profile screen's tests share: the whole app headless on a stepped clock, as main
-// makes it under the console (the boot scene's service object, the simulated SDKs, every class
-// of the game), with a fresh working copy of the shipped database and a loopback server in the
+// assembles it under the console (the boot scene's service object, the simulated SDKs, every
+// class of the game), with a fresh working copy of the shipped database and a loopback server in the
 // score service's place; the profile screen is opened by the menu's play button.
 //
 //   PlayerScreenTest   OpenProfile, with or without a stored profile
@@ -23,9 +23,6 @@
 #include "Database/Model/Settings.h"
 #include "GameScreenTesting.h"
 #include "Options.h"
-#include "Scripts/Boot/AdScreens.h"
-#include "Scripts/Boot/AppServices.h"
-#include "Scripts/Classes.h"
 
 namespace player_testing {
 
@@ -38,50 +35,31 @@ class PlayerScreenTest : public game_testing::GameScreenTest {
   void SetUp() override {
     GameScreenTest::SetUp();
     http_testing::UnsetProxies();
-    RegisterGameClasses(registry);
     builtInService = Config::ServiceBaseAddress();
     Config::SetServiceBaseAddress(server.Url(""));
   }
 
   // The app ends before its services; the built-in address comes back for the tests after.
   void TearDown() override {
-    console.reset();
-    screens.reset();
-    app.reset();
-    services.reset();
+    Close();
     Config::SetServiceBaseAddress(builtInService);
   }
 
   // The profile screen opened by the menu's play button, with no profile stored or with one.
   void OpenProfile(std::uint64_t seed = 1, std::optional<game_testing::Profile> stored = std::nullopt,
                    engine::PlatformId platform = engine::PlatformId::Desktop) {
-    console.reset();
-    screens.reset();
-    app.reset();
+    Close();
     if (stored) SetProfile(*stored);
     else Execute("UPDATE Settings SET User_id = '-', User_gender = '-', User_username = '-', User_name = '-', "
                  "User_avatar = '-' WHERE Id = 1");
-    services.reset();
     Options options;
     options.drive = true;
+    options.seed = seed;
+    options.clock = kClock;
+    options.platform = platform;
     options.consent = platform::ads::ConsentStatus::NotRequired;
     options.consentForm = std::optional<double>();
-    services = MakeAppServices(options, data.Path());
-    engine::AppConfig config;
-    config.seed = seed;
-    config.steppedClock = true;
-    config.wallClockStart = kClock;
-    config.platform = platform;
-    config.web.caFile = caFile;
-    app = std::make_unique<engine::App>(
-        config, engine::MakeHeadlessBackend(), registry,
-        engine::LoadBuildList(game_testing::kAssets / "scenes" / "build.json", game_testing::kAssets / "scenes"),
-        engine::Resources({game_testing::kAssets, game_testing::kGenerated}, game_testing::kAssets / "fonts" / "map.json"),
-        nullptr);
-    services->StepWith(*app);
-    screens = std::make_unique<AdScreens>(*app, *services);
-    console = std::make_unique<engine::DriveConsole>(*app);
-    screens->AddConsoleCommands(*console);
+    Assemble(options, DrivenHost({.caFile = caFile}));
     app->Start();
     Tick(2);
     ASSERT_EQ(Scene(), "menu");
@@ -168,7 +146,6 @@ class PlayerScreenTest : public game_testing::GameScreenTest {
   std::string builtInService;
   std::mutex replyMutex;
   std::vector<LoopbackServer::Reply> replies;
-  std::unique_ptr<AdScreens> screens;
   LoopbackServer server{[this](const LoopbackServer::Request& request) { return Reply(request); }};
 };
 

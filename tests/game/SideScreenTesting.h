@@ -1,8 +1,8 @@
 #pragma once
-// What the tests of the ranking, rules and trip screens share: the whole app from its boot
-// scene (simulated SDKs, no consent form) in a headless app on a stepped clock, a fresh data
-// folder, the automation console to press, wait and look as a player would, and a score
-// service on loopback whose replies each test scripts.
+// What the tests of the ranking, rules and trip screens share: the whole app as main assembles
+// it under the console, from its boot scene (simulated SDKs, no consent form), headless on a
+// stepped clock, a fresh data folder, the automation console to press, wait and look as a
+// player would, and a score service on loopback whose replies each test scripts.
 //
 //   ScriptedService   replies by request path; replies held back until released
 //   SideScreenTest    StartAtMenu, Open (from the menu by its button), AwaitReplies, AwaitHeld, Stop;
@@ -10,7 +10,6 @@
 //   replies           Ranking(entries, msg), Entry(...)
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -21,18 +20,14 @@
 
 #include "HttpTesting.h"
 #include "LoopbackServer.h"
+#include "AssembledGame.h"
 #include "Config.h"
-#include "ConsoleClient.h"
 #include "Database/DataFiles.h"
+#include "InProcessGame.h"
 #include "Options.h"
-#include "Scripts/Boot/AppServices.h"
-#include "Scripts/Classes.h"
 #include "Scripts/Rank/Rank.h"
 #include "TempFolder.h"
 #include "engine/App.h"
-#include "engine/Backend.h"
-#include "engine/DriveConsole.h"
-#include "engine/Registry.h"
 #include "engine/Scene.h"
 #include "platform/Json.h"
 
@@ -40,8 +35,6 @@ namespace side_screens {
 
 using platform::Json;
 
-inline const std::filesystem::path kAssets = TELETURNIEJ_SOURCE_DIR "/assets";
-inline const std::filesystem::path kGenerated = TELETURNIEJ_BINARY_DIR "/generated";
 inline const std::string kRankingPath = "/zuchwal/API_TEST/ranking.php?system=a&time=";
 
 // A score service on loopback that answers each path as the test said (404 otherwise).
@@ -92,12 +85,11 @@ inline std::ostream& operator<<(std::ostream& out, const RankRow& row) {
   return out << "{" << row.name << " | " << row.score << " | " << row.picture << "}";
 }
 
-class SideScreenTest : public ::testing::Test, protected ConsoleClient {
+class SideScreenTest : public ::testing::Test, protected InProcessGame {
  protected:
   void SetUp() override {
     http_testing::UnsetProxies();  // the loopback service is reached directly
     DataFiles::SetDataFolder(data.Path());
-    RegisterGameClasses(registry);
     savedAddress = Config::ServiceBaseAddress();
     Config::SetServiceBaseAddress(service.Address());
   }
@@ -106,28 +98,15 @@ class SideScreenTest : public ::testing::Test, protected ConsoleClient {
     Config::SetServiceBaseAddress(savedAddress);
   }
   // The app ends before its services (a table of cases starts one per case).
-  void Stop() {
-    console.reset();
-    app.reset();
-    services.reset();
-  }
+  void Stop() { Close(); }
 
   // The app booted up to the menu (at 1.5 s, with no consent form to wait for).
   void StartAtMenu(engine::PlatformId platform = engine::PlatformId::Desktop, platform::HttpSettings web = {}) {
     Options options;
     options.drive = true;
+    options.platform = platform;
     options.consentForm = std::optional<double>();
-    services = MakeAppServices(options, data.Path());
-    engine::AppConfig config;
-    config.steppedClock = true;
-    config.platform = platform;
-    config.web = web;
-    app = std::make_unique<engine::App>(config, engine::MakeHeadlessBackend(), registry,
-                                        engine::LoadBuildList(kAssets / "scenes" / "build.json", kAssets / "scenes"),
-                                        engine::Resources({kAssets, kGenerated}, kAssets / "fonts" / "map.json"),
-                                        std::make_unique<platform::RecordingBrowser>());
-    services->StepWith(*app);
-    console = std::make_unique<engine::DriveConsole>(*app);
+    Assemble(options, DrivenHost(web));
     app->Start();
     Tick(1.6);
     ASSERT_EQ(Scene(), "menu");
@@ -183,9 +162,6 @@ class SideScreenTest : public ::testing::Test, protected ConsoleClient {
   TempFolder data;
   ScriptedService service;
   std::string savedAddress;
-  engine::Registry registry;
-  std::unique_ptr<AppServices> services;
-  std::unique_ptr<engine::App> app;
 };
 
 }  // namespace side_screens

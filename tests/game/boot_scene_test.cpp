@@ -1,7 +1,8 @@
-// The service object through the real app: the headless backend, the stepped clock, the
-// simulated SDKs and the real scenes.
+// The service object through the real app, as main assembles it under the console: the headless
+// backend, the stepped clock, the simulated SDKs and the real scenes.
 //
-//   BootRun              a data folder, the SDKs chosen by options, the app, the log
+//   BootRun              a data folder, the SDKs chosen by options, the app, the log; its own
+//                        frames and presses (Tick, Press) rather than the console's
 //   start-up             when the menu opens, and how often, for each consent situation
 //   music                the stored switch, the menu music kept, the game music restarted
 //   upgrade              a working copy of the bank before is replaced at start, its player kept
@@ -19,18 +20,15 @@
 #include "Database/DataFiles.h"
 #include "Database/Model/Final.h"
 #include "Database/ShippedVersion.h"
+#include "InProcessGame.h"
 #include "Options.h"
-#include "Scripts/Boot/AdScreens.h"
 #include "Scripts/Boot/AppServices.h"
 #include "Scripts/Boot/BootScene.h"
-#include "Scripts/Classes.h"
 #include "Scripts/Menu/MenuManager.h"
 #include "SettingsDatabase.h"
 #include "ShippedSettings.h"
 #include "TempFolder.h"
 #include "engine/App.h"
-#include "engine/Backend.h"
-#include "engine/Registry.h"
 #include "engine/Scene.h"
 #include "platform/AdsSimulated.h"
 #include "platform/Database.h"
@@ -41,8 +39,6 @@ namespace {
 
 using platform::Json;
 
-const std::filesystem::path kAssets = TELETURNIEJ_ASSETS_DIR;
-const std::filesystem::path kGenerated = TELETURNIEJ_GENERATED_DIR;
 constexpr int kLoaderScene = 4;
 
 struct LogLine {
@@ -50,18 +46,15 @@ struct LogLine {
   std::string text;
 };
 
-class BootRun : public ::testing::Test {
+class BootRun : public ::testing::Test, protected InProcessGame {
  protected:
   BootRun() {
     DataFiles::SetDataFolder(temp.Path());
-    RegisterGameClasses(registry);
     logSink = platform::AddLogSink(
         [this](platform::LogLevel level, std::string_view text) { log.push_back({level, std::string(text)}); });
   }
   ~BootRun() override {
-    screens.reset();
-    app.reset();  // the app ends before its services
-    services.reset();
+    Close();  // the app ends before its services
     platform::RemoveLogSink(logSink);
   }
 
@@ -69,15 +62,7 @@ class BootRun : public ::testing::Test {
   void Start(Options options, Settings row = ShippedSettings()) {
     options.drive = true;
     settingsdb::WriteDatabase(DataFiles::WorkingDatabase(), row);
-    services = MakeAppServices(options, temp.Path());
-    engine::AppConfig config;
-    config.steppedClock = true;
-    app = std::make_unique<engine::App>(config, engine::MakeHeadlessBackend(), registry,
-                                        engine::LoadBuildList(kAssets / "scenes" / "build.json", kAssets / "scenes"),
-                                        engine::Resources({kAssets, kGenerated}, kAssets / "fonts" / "map.json"),
-                                        std::make_unique<platform::RecordingBrowser>());
-    services->StepWith(*app);
-    screens = std::make_unique<AdScreens>(*app, *services);
+    Assemble(options, DrivenHost());
     app->Start();
   }
 
@@ -129,10 +114,6 @@ class BootRun : public ::testing::Test {
   engine::Element* Press(const std::string& id) { return app->Click(Find(id)->WorldPosition()); }
 
   TempFolder temp;
-  engine::Registry registry;
-  std::unique_ptr<AppServices> services;
-  std::unique_ptr<engine::App> app;
-  std::unique_ptr<AdScreens> screens;
   std::vector<LogLine> log;
   int logSink = 0;
   int menusOpened = 0;
@@ -227,9 +208,7 @@ TEST_F(BootRun, FormArrivingLateIsKeptForTheNextMenu) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    screens.reset();
-    app.reset();
-    services.reset();
+    Close();
     menusOpened = 0;
     lastMenu.reset();
     Options options;

@@ -26,10 +26,7 @@ class MenuServiceTest : public MenuScreenTest {
     caFile = service.CaFile();
   }
   // The app's open connections close before the service stops, which would wait for them.
-  ~MenuServiceTest() override {
-    console.reset();
-    app.reset();
-  }
+  ~MenuServiceTest() override { Close(); }
 
   // A won game of the player, signed and sent as the game sends it.
   void Submit(const Player& p) {

@@ -18,7 +18,6 @@
 #include "Database/DatabaseUpgrade.h"
 #include "Database/OutboxTable.h"
 #include "FinalRoundTesting.h"
-#include "Scripts/Classes.h"
 #include "SubmissionTesting.h"
 
 namespace game_testing {
@@ -29,11 +28,6 @@ using submission_testing::ExpectedForm;
 
 class ScoreOutboxTest : public FinalRoundTest {
  protected:
-  void SetUp() override {
-    FinalRoundTest::SetUp();
-    RegisterGameClasses(registry);  // the screens a player leaves the game for
-  }
-
   Profile Player() {
     return {.name = "Ola", .gender = "k", .avatar = "2", .username = "ola z Krakowa", .id = "1700000000777"};
   }

@@ -1,11 +1,10 @@
 #pragma once
 // The automation console in the test's own process, and the few words a test drives it with,
-// as a player would: press, wait, look. A fixture derives from it and makes `console` once it
-// has made its app; it resets `console` before the app goes. A fixture whose console runs in
-// another process (the real program) answers ConsoleReply itself instead.
+// as a player would: press, wait, look. A fixture derives from it and points `console` at its
+// app's console (InProcessGame.h does). A fixture whose console runs in another process (the
+// real program) answers ConsoleReply itself instead.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
 #include "engine/DriveConsole.h"
@@ -44,5 +43,5 @@ class ConsoleClient {
   Json Fields(const std::string& className) { return Do({{"state", className}})["fields"]; }
   std::string Scene() { return Do({{"scene", true}})["scene"]; }
 
-  std::unique_ptr<engine::DriveConsole> console;
+  engine::DriveConsole* console = nullptr;  // the in-process app's, while it runs
 };

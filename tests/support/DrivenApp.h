@@ -1,25 +1,18 @@
 #pragma once
-// The whole app as main makes it under --drive, in the caller's own process: the boot scene's
-// service object, the simulated SDKs, the console. It reads the same command line as the
-// program (--seed, --ads, ...); its data folder is a fresh temp folder, optionally holding a
-// stored profile so that the menu's start leads straight into a game.
-#include <filesystem>
+// The whole app as main assembles it under --drive (AssembledGame.h), in the caller's own
+// process, started: the boot scene's service object, the simulated SDKs, the console. It reads
+// the same command line as the program (--seed, --ads, ...); its data folder is a fresh temp
+// folder, optionally holding a stored profile so that the menu's start leads straight into a
+// game.
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "AssembledGame.h"
 #include "Database/DataFiles.h"
 #include "Options.h"
-#include "Scripts/Boot/AdScreens.h"
-#include "Scripts/Boot/AppServices.h"
-#include "Scripts/Classes.h"
 #include "TempFolder.h"
-#include "engine/App.h"
-#include "engine/Backend.h"
-#include "engine/DriveConsole.h"
-#include "engine/Registry.h"
-#include "platform/Browser.h"
 #include "platform/Database.h"
 
 class DrivenApp {
@@ -32,35 +25,15 @@ class DrivenApp {
     if (!parsed.error.empty()) throw std::invalid_argument(parsed.error);
     DataFiles::SetDataFolder(data.Path());
     if (profile == Profile::Stored) StoreProfile();
-    RegisterGameClasses(registry);
-    services = MakeAppServices(parsed.options, data.Path());
-    engine::AppConfig config;
-    config.seed = parsed.options.seed;
-    config.steppedClock = true;
-    const std::filesystem::path assets = TELETURNIEJ_SOURCE_DIR "/assets";
-    const std::filesystem::path generated = TELETURNIEJ_BINARY_DIR "/generated";
-    app = std::make_unique<engine::App>(config, engine::MakeHeadlessBackend(), registry,
-                                        engine::LoadBuildList(assets / "scenes" / "build.json", assets / "scenes"),
-                                        engine::Resources({assets, generated}, assets / "fonts" / "map.json"),
-                                        std::make_unique<platform::RecordingBrowser>());
-    services->StepWith(*app);
-    screens = std::make_unique<AdScreens>(*app, *services);
-    console = std::make_unique<engine::DriveConsole>(*app);
-    screens->AddConsoleCommands(*console);
-    app->Start();
-  }
-  ~DrivenApp() {
-    console.reset();
-    screens.reset();
-    app.reset();  // the app ends before its services
-    services.reset();
+    game = std::make_unique<AssembledGame>(parsed.options, DrivenHost());
+    game->App().Start();
   }
   DrivenApp(const DrivenApp&) = delete;
   DrivenApp& operator=(const DrivenApp&) = delete;
 
-  engine::DriveConsole& Console() { return *console; }
-  engine::App& App() { return *app; }
-  const engine::Registry& Classes() const { return registry; }
+  engine::DriveConsole& Console() { return *game->Console(); }
+  engine::App& App() { return game->App(); }
+  const engine::Registry& Classes() const { return game->Classes(); }
 
  private:
   void StoreProfile() {
@@ -71,9 +44,5 @@ class DrivenApp {
   }
 
   TempFolder data;
-  engine::Registry registry;
-  std::unique_ptr<AppServices> services;
-  std::unique_ptr<engine::App> app;
-  std::unique_ptr<AdScreens> screens;
-  std::unique_ptr<engine::DriveConsole> console;
+  std::unique_ptr<AssembledGame> game;  // ends before its data folder goes
 };

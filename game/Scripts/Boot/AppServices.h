@@ -1,8 +1,9 @@
 #pragma once
 // The services the app runs with outside every scene: the advertising, consent and analytics
-// SDKs, and the outbox of won games (ScoreOutbox.h). main chooses the SDKs' form (simulated
-// under the console or when an ads or consent option is given, desktop otherwise) and installs
-// one AppServices for the run; the screens reach them here.
+// SDKs, and the outbox of won games (ScoreOutbox.h). The options choose the SDKs' form
+// (simulated under the console or when an ads or consent option is given, desktop otherwise);
+// the assembled app (AssembledGame.h) installs one AppServices for the run; the screens reach
+// them here.
 #include <filesystem>
 #include <functional>
 #include <memory>

@@ -1,0 +1,56 @@
+#pragma once
+// The app as the program puts it together, made once here for main and for every test and
+// benchmark that runs the whole app: the services beside the scenes (AppServices.h), every
+// behaviour class of the game, the app, the covers of the simulated SDKs (AdScreens.h) and,
+// under --drive, the automation console. They are made in that order and end in the reverse
+// one, so that the console goes first and the app ends before its services.
+//
+// What is the caller's own stays outside: the process-wide settings that the command line sets
+// before (the data folder, DataFiles; the score service's address, Config), starting the app,
+// a local score service, and the loop that runs it (the window's or the console's).
+#include <memory>
+#include <optional>
+
+#include "Options.h"
+#include "Scripts/Boot/AdScreens.h"
+#include "Scripts/Boot/AppServices.h"
+#include "engine/App.h"
+#include "engine/Backend.h"
+#include "engine/DriveConsole.h"
+#include "engine/Registry.h"
+#include "platform/Browser.h"
+#include "platform/Http.h"
+
+// What the app runs on, chosen by the caller beside the command line.
+struct GameHost {
+  std::unique_ptr<engine::Backend> backend;    // a window, or headless
+  std::unique_ptr<platform::Browser> browser;  // the system's, or one that records the links
+  platform::HttpSettings web;                  // the web client's time-outs and trusted certificates
+  // The console's clock, which moves only when told; otherwise the backend's system clock.
+  bool steppedClock = true;
+};
+
+// Under the console: headless, on the stepped clock, the links recorded rather than opened.
+GameHost DrivenHost(platform::HttpSettings web = {});
+
+class AssembledGame {
+ public:
+  // The seed, the wall clock's start, the platform, the screen and the SDKs' form come from the
+  // options, the console from --drive; the services keep their files in DataFiles' data folder.
+  AssembledGame(const Options& options, GameHost host);
+  AssembledGame(const AssembledGame&) = delete;
+  AssembledGame& operator=(const AssembledGame&) = delete;
+
+  engine::App& App() { return app; }
+  AppServices& Services() { return *services; }
+  const engine::Registry& Classes() const { return registry; }
+  // The console under --drive; null otherwise.
+  engine::DriveConsole* Console() { return console ? &*console : nullptr; }
+
+ private:
+  std::unique_ptr<AppServices> services;
+  engine::Registry registry;
+  engine::App app;
+  AdScreens screens;
+  std::optional<engine::DriveConsole> console;
+};
