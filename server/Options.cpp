@@ -55,7 +55,6 @@ std::filesystem::path DefaultDataFolder() {
   return std::filesystem::path(home && *home ? home : ".") / ".local/share/teleturniej-server";
 }
 
-
 // YYYY-MM-DD, a day of the calendar.
 std::optional<std::chrono::year_month_day> ParseDay(const std::string& text) {
   int year = 0;

@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr std::int64_t christmasEve = 1'798'113'600;        // 2026-12-24 13:00 in Warsaw, 12:00 UTC
-constexpr std::int64_t christmasNight = 1'798'155'000;      // 2026-12-25 00:30 in Warsaw, still the 24th in UTC
+constexpr std::int64_t firstListedDay = 1'798'113'600;   // 2026-12-24 13:00 in Warsaw, 12:00 UTC
+constexpr std::int64_t secondListedDay = 1'798'155'000;  // 2026-12-25 00:30 in Warsaw, still the 24th in UTC
 
 struct CommandRun {
   int status = -1;
@@ -62,11 +62,11 @@ class ReportsCommandTest : public testing::Test {
  protected:
   // Reports of two days in Warsaw: the 24th and the 25th of December.
   void SetUp() override {
-    ReportOn(data.Path(), christmasEve,
+    ReportOn(data.Path(), firstListedDay,
              {{{.id = "1", .question = "17", .reason = "typo"}, "ok"},
               {{.id = "2", .question = "17", .reason = "wrong_answer"}, "ok"},
               {{.id = "1", .kind = "final", .question = "5", .reason = "unclear"}, "ok"}});
-    ReportOn(data.Path(), christmasNight,
+    ReportOn(data.Path(), secondListedDay,
              {{{.id = "2", .kind = "final", .question = "5", .reason = "other"}, "ok"},
               {{.id = "1", .question = "17", .reason = "other"}, "already_reported"},
               {{.id = "1", .question = "8", .bank = "2", .reason = "typo"}, "ok"}});
