@@ -169,7 +169,7 @@ TEST_F(ScoreOutboxTest, TwentyWaitingGamesGoOneAtATimeOldestFirst) {
     platform::Database db(DataFiles::ShippedDatabase(), DataFiles::WorkingDatabase());
     ASSERT_TRUE(db.Init());
     for (int game = 0; game < 20; ++game)
-      ASSERT_TRUE(OutboxTable::Add(db, {{"lang", "pl"}, {"score", std::to_string(game)}}));
+      ASSERT_TRUE(OutboxTable::Add(db, protocol::saveScorePath, {{"lang", "pl"}, {"score", std::to_string(game)}}));
   }
   serviceReply = {.body = R"({"msg": "replay"})", .held = true};
   OpenGame();  // the app's start sends what waits
@@ -211,8 +211,8 @@ TEST_F(ScoreOutboxTest, WaitingGamesAreCarriedIntoANewlyShippedDatabaseAsTheyWer
   platform::Database db(DataFiles::ShippedDatabase(), DataFiles::WorkingDatabase());
   ASSERT_TRUE(db.Init());
   const platform::FormFields first{{"lang", "pl"}, {"name", "Łucja & \"Ola\""}}, second{{"lang", "pl"}, {"score", "-5"}};
-  ASSERT_TRUE(OutboxTable::Add(db, first));
-  ASSERT_TRUE(OutboxTable::Add(db, second));
+  ASSERT_TRUE(OutboxTable::Add(db, protocol::saveScorePath, first));
+  ASSERT_TRUE(OutboxTable::Add(db, protocol::saveScorePath, second));
   const std::vector<Outbox> before = OutboxTable::All(db);
   ASSERT_TRUE(db.Execute("UPDATE Settings SET Version = 1"));
   ASSERT_TRUE(DatabaseUpgrade::Run(db));
