@@ -1,0 +1,287 @@
+// Reporting a question from the game screen, played as a player would: the flag on a board
+// question's reveal (after the user's answer and after an opponent's) and on the final's result
+// panels; the panel of reasons, under which the game stands still and after which it goes on
+// where it stood; the report the service receives for each reason; presses at the wrong moment.
+//
+//   fixture        a registered player, the reveals, the reports the service read
+//   the flag       when it shows, and for whom
+//   the panel      the game held while open; closed by a reason, ANULUJ or the Back key
+//   the final      the win and game-over panels offer the final question
+//   wrong moments  presses that must change nothing
+#include <string>
+#include <vector>
+
+#include "Database/Model/Settings.h"
+#include "FinalRoundTesting.h"
+#include "SubmissionTesting.h"
+#include "protocol/Forms.h"
+
+namespace game_testing {
+namespace {
+
+using protocol::QuestionKind;
+using protocol::ReportReason;
+using submission_testing::DecodeForm;
+using submission_testing::Pairs;
+
+const char* const kFlag = "reportFlag[0]";
+
+// ---------------------------------------------------------------------------------------------
+// fixture
+
+class GameReport : public FinalRoundTest {
+ protected:
+  static Profile Player() {
+    return {.name = "Ola", .gender = "k", .avatar = "2", .username = "ola", .id = "1700000000777"};
+  }
+
+  // The first board, with no wagers, of a game of this player.
+  void BoardOf(const Profile& profile, engine::PlatformId on = engine::PlatformId::Desktop) {
+    OpenGame(1, profile, on);
+    Tick(0.6);
+    Start();
+  }
+  // Cell 1 answered by the user; the right answer has just turned green.
+  void UsersVerdict(bool right) {
+    Pick(1);
+    SilenceOpponents();
+    Buzz();
+    Answer(right ? RightAnswerButton() : WrongAnswerButton());
+    Tick(0.95);
+    EXPECT_FALSE(Visible(kFlag)) << "before the verdict";
+    Tick(0.1);
+  }
+  // Cell 1 taken by opponent 1, whose verdict has just shown.
+  void OpponentsVerdict() {
+    Pick(1);
+    Set("playerTime", {GameManager::noTime, 1.5, GameManager::noTime});
+    Tick(1.2);
+    ASSERT_EQ(State()["currentPlayer"], 1);  // it buzzed 0.1 s ago and thinks for 2 s
+    Tick(1.85);
+    EXPECT_FALSE(Visible(kFlag)) << "while the opponent thinks";
+    Tick(0.1);
+  }
+  bool BoardIsBack() { return Visible("canvasCategory") && !Visible("canvasQuestion"); }
+
+  std::vector<LoopbackServer::Request> Reports() {
+    return service.ReceivedFor(std::string(protocol::reportQuestionPath));
+  }
+  // Frames of no time until the service has read this many reports (bounded: each pass blocks
+  // in the web client's poll).
+  bool AwaitReports(int count) {
+    for (int pass = 0; pass < 500 && static_cast<int>(Reports().size()) < count; ++pass) {
+      app->Web().Wait(10);
+      Frame(0);
+    }
+    return static_cast<int>(Reports().size()) == count;
+  }
+  int BankVersion() { return Rows<Settings>("select Version from Settings where Id = 1").at(0).Version; }
+  // The form of this player's report of the question, made now.
+  Pairs ExpectedReport(QuestionKind kind, int question, ReportReason reason) {
+    const platform::FormFields form = protocol::ReportQuestionForm(
+        {.kind = kind, .question = question, .bankVersion = BankVersion(), .reason = reason, .id = Player().id,
+         .time = app->WallClock()});
+    return Pairs(form.begin(), form.end());
+  }
+  static std::string ReasonButton(ReportReason reason) {
+    return "reportReason[" + std::to_string(static_cast<int>(reason)) + "]";
+  }
+};
+
+// ---------------------------------------------------------------------------------------------
+// the flag
+
+TEST_F(GameReport, TheFlagShowsFromTheVerdictUntilTheBoardReturnsForAPlayerWithAProfileId) {
+  const struct {
+    const char* name;
+    std::string id;
+    char verdict;  // 'r', 'w': the user's answer; 'o': an opponent's
+    double untilBoard;  // from the verdict
+    bool shown;
+  } cases[] = {
+      {"the user's right answer", Player().id, 'r', 2.0, true},
+      {"the user's wrong answer", Player().id, 'w', 2.0, true},
+      {"an opponent's answer", Player().id, 'o', 3.0, true},
+      {"no profile id", "-", 'r', 2.0, false},
+      {"an id that no service registers", "17000x", 'o', 3.0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Profile profile = Player();
+    profile.id = c.id;
+    BoardOf(profile);
+    if (c.verdict == 'o') OpponentsVerdict();
+    else UsersVerdict(c.verdict == 'r');
+    ASSERT_EQ(Visible(kFlag), c.shown);
+    if (c.shown) {
+      EXPECT_EQ(Text("reportFlagText[0]"), "ZGŁOŚ PYTANIE");
+      EXPECT_TRUE(Get(kFlag)["enabled"].get<bool>());
+      EXPECT_EQ(Fields("ReportManager")["offeredQuestion"], Gm().askedQuestion.Id);
+    }
+    Tick(c.untilBoard - 0.1);
+    EXPECT_EQ(Visible(kFlag), c.shown) << "the whole reveal";
+    Tick(0.1);
+    ASSERT_TRUE(BoardIsBack());
+    EXPECT_FALSE(Visible(kFlag)) << "gone with the reveal";
+    EXPECT_EQ(Fields("ReportManager")["offeredKind"], "");
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// the panel
+
+TEST_F(GameReport, ThePanelHoldsTheGameAndTheBoardReturnsAfterItClosesWhenItWouldHave) {
+  const struct {
+    const char* name;
+    const char* close;  // the button pressed, or "back" for the Back key
+    std::optional<ReportReason> reason;
+    char verdict;
+  } cases[] = {
+      {"wrong answer", "reportReason[0]", ReportReason::WrongAnswer, 'r'},
+      {"unclear, after an opponent's answer", "reportReason[1]", ReportReason::Unclear, 'o'},
+      {"typo", "reportReason[2]", ReportReason::Typo, 'w'},
+      {"other", "reportReason[3]", ReportReason::Other, 'r'},
+      {"ANULUJ", "reportCancel", std::nullopt, 'r'},
+      {"the Back key", "back", std::nullopt, 'o'},
+  };
+  int reports = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    service.Clear();
+    BoardOf(Player(), engine::PlatformId::Android);  // where the Back key acts
+    if (c.verdict == 'o') OpponentsVerdict();
+    else UsersVerdict(c.verdict == 'r');
+    const double untilBoard = c.verdict == 'o' ? 3.0 : 2.0;
+    Tick(0.5);
+    ASSERT_EQ(Press(kFlag), kFlag);
+    ASSERT_TRUE(Visible("reportPanel"));
+    const Json held = Do({{"tick", 20}});
+    EXPECT_TRUE(held.value("paused", false));
+    const double stood = held["time"];
+    EXPECT_TRUE(Visible("reportPanel"));
+    EXPECT_FALSE(BoardIsBack()) << "the board waits under the panel";
+    EXPECT_EQ(Do({{"tick", 5}})["time"], stood) << "the app's clock stands";
+
+    const Pairs expected =
+        ExpectedReport(QuestionKind::Board, Gm().askedQuestion.Id, c.reason.value_or(ReportReason::Other));
+    if (std::string(c.close) == "back") Do({{"key", "back"}});
+    else ASSERT_EQ(Press(c.close), c.close);
+    Frame(0);
+    EXPECT_FALSE(Visible("reportPanel"));
+    EXPECT_FALSE(Visible("canvasExit")) << "the Back key closed the panel and nothing else";
+    EXPECT_EQ(Text("reportFlagText[0]"), c.reason ? "ZGŁOSZONO" : "ZGŁOŚ PYTANIE");
+    EXPECT_EQ(Get(kFlag)["enabled"].get<bool>(), !c.reason);
+
+    Tick(untilBoard - 0.5 - 0.1);
+    EXPECT_FALSE(BoardIsBack()) << "not before its time";
+    EXPECT_TRUE(Visible(kFlag));
+    Tick(0.1);
+    EXPECT_TRUE(BoardIsBack()) << "at the moment it was due, on the app's clock";
+
+    if (c.reason) {
+      ++reports;
+      ASSERT_TRUE(AwaitReports(1));
+      EXPECT_EQ(DecodeForm(Reports().at(0).body), expected);
+      ASSERT_TRUE(AwaitOutcome());
+      EXPECT_EQ(Waiting(), 0) << "the service's ok ends it";
+    } else {
+      ASSERT_TRUE(AwaitOutcome());
+      EXPECT_EQ(Reports().size(), 0u) << "nothing is reported";
+    }
+  }
+  EXPECT_EQ(reports, 4);
+}
+
+// The panel's words, as the player reads them.
+TEST_F(GameReport, ThePanelListsTheFourReasonsAndACancel) {
+  BoardOf(Player());
+  UsersVerdict(true);
+  ASSERT_EQ(Press(kFlag), kFlag);
+  const char* const texts[] = {"Błędna odpowiedź", "Niejasne pytanie", "Literówka", "Inny powód"};
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(Get("reportReason[" + std::to_string(i) + "]")["children"][0]["text"], texts[i]);
+  EXPECT_EQ(Get("reportCancel")["children"][0]["text"], "ANULUJ");
+}
+
+// ---------------------------------------------------------------------------------------------
+// the final
+
+TEST_F(GameReport, TheFinalsResultPanelOffersTheFinalQuestion) {
+  const struct {
+    const char* name;
+    std::array<int, 3> scores;
+    const char* words;
+    std::array<int, 2> stakes;  // of the opponents, who answer right
+    const char* flag;
+    const char* other;
+  } cases[] = {
+      {"won", {1000, 0, 0}, "Adam Mickiewicz", {0, 0}, "reportFlag[1]", "reportFlag[2]"},
+      {"lost", {1000, 2000, 0}, "Juliusz Słowacki", {100, 0}, "reportFlag[2]", "reportFlag[1]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    service.Clear();
+    Composing(c.scores, 1, {}, Player());
+    Compose(c.words);
+    SeedOpponents(c.stakes, {true, true});
+    EndPress();
+    Tick(12.9);
+    EXPECT_FALSE(Visible(c.flag)) << "before the result panel";
+    Tick(0.2);
+    ASSERT_TRUE(Visible(c.flag));
+    EXPECT_FALSE(Visible(c.other));
+    EXPECT_FALSE(Visible(kFlag));
+    ASSERT_EQ(Press(c.flag), c.flag);
+    const Pairs expected = ExpectedReport(QuestionKind::Final, 3, ReportReason::Typo);
+    ASSERT_EQ(Press(ReasonButton(ReportReason::Typo)), ReasonButton(ReportReason::Typo));
+    EXPECT_EQ(Get(c.flag)["children"][1]["text"], "ZGŁOSZONO");
+    ASSERT_TRUE(AwaitReports(1));
+    EXPECT_EQ(DecodeForm(Reports().at(0).body), expected);
+  }
+}
+
+TEST_F(GameReport, AGameOverBeforeTheFinalOffersNoReport) {
+  BoardOf(Player());
+  Gm().ShowGameOver();  // as after a second stage below 200 points: no final question was drawn
+  Tick(0.4);
+  ASSERT_TRUE(Visible("canvasGameOver"));
+  EXPECT_FALSE(Visible("reportFlag[2]"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// wrong moments
+
+TEST_F(GameReport, PressesAtTheWrongMomentChangeNothing) {
+  BoardOf(Player());
+  Pick(1);
+  SilenceOpponents();
+  EXPECT_NE(Press(kFlag), kFlag) << "no flag while the question is asked";
+  Buzz();
+  Answer(RightAnswerButton());
+  Tick(1.05);
+
+  ASSERT_EQ(Press(kFlag), kFlag);
+  EXPECT_EQ(Press(kFlag), "reportPanel") << "the panel's cover takes a second press";
+  EXPECT_TRUE(Visible("reportPanel"));
+  ASSERT_EQ(Press("reportCancel"), "reportCancel");
+  EXPECT_NE(Press("reportReason[0]"), "reportReason[0]") << "a reason after the cancel";
+  EXPECT_NE(Press("reportCancel"), "reportCancel") << "a second cancel";
+
+  ASSERT_EQ(Press(kFlag), kFlag);
+  ASSERT_EQ(Press("reportReason[3]"), "reportReason[3]");
+  EXPECT_NE(Press("reportReason[3]"), "reportReason[3]") << "the same reason again";
+  EXPECT_EQ(Press(kFlag), kFlag) << "the flag says ZGŁOSZONO and takes the press";
+  EXPECT_FALSE(Visible("reportPanel")) << "but opens nothing";
+
+  Tick(2.0);
+  ASSERT_TRUE(BoardIsBack());
+  EXPECT_NE(Press(kFlag), kFlag) << "the reveal has ended";
+  EXPECT_FALSE(Visible("reportPanel"));
+  ASSERT_TRUE(AwaitReports(1));
+  ASSERT_TRUE(AwaitOutcome());
+  EXPECT_EQ(Reports().size(), 1u) << "one report, whatever was pressed around it";
+  EXPECT_EQ(Fields("ReportManager")["reported"], Json::array({"board " + std::to_string(Gm().askedQuestion.Id)}));
+}
+
+}  // namespace
+}  // namespace game_testing
