@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <limits>
+#include <span>
 
 namespace server {
 
@@ -29,6 +30,15 @@ const char* const optionsHelp = R"(teleturniej-server: the score service of Tele
   --help                      this text
 
 On start it prints "listening on https://HOST:PORT", then a line per refused request.
+
+teleturniej-server reports [--since YYYY-MM-DD] [--data DIR | --store URL] [--time-zone ZONE]
+                           [--bank FILE]
+  prints the questions players reported, most reported first, with a count per reason and the
+  day of the latest report, in the zone's calendar
+  --since YYYY-MM-DD          only reports received on that day or later       [all of them]
+  --bank FILE                 the game's question bank (its shipped database): each question's
+                              text and right answer beside its counts                 [none]
+  --data, --store, --time-zone as above
 )";
 
 namespace {
@@ -45,23 +55,41 @@ std::filesystem::path DefaultDataFolder() {
   return std::filesystem::path(home && *home ? home : ".") / ".local/share/teleturniej-server";
 }
 
+// YYYY-MM-DD, a day of the calendar.
+std::optional<std::chrono::year_month_day> ParseDay(const std::string& text) {
+  int year = 0;
+  unsigned month = 0, day = 0;
+  const bool shaped = text.size() == 10 && text[4] == '-' && text[7] == '-' &&
+                      std::all_of(text.begin(), text.end(), [](char c) { return c == '-' || (c >= '0' && c <= '9'); });
+  if (!shaped || !ParseInteger(text.substr(0, 4), year) || !ParseInteger(text.substr(5, 2), month) ||
+      !ParseInteger(text.substr(8, 2), day))
+    return std::nullopt;
+  const std::chrono::year_month_day date{std::chrono::year(year), std::chrono::month(month), std::chrono::day(day)};
+  return date.ok() ? std::optional(date) : std::nullopt;
+}
+
 }  // namespace
 
 ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
   ParsedOptions parsed;
   Options& o = parsed.options;
   bool dataGiven = false;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
+  static const std::string_view serveOptions[] = {"--listen", "--data", "--store", "--tls-cert", "--tls-key",
+                                                  "--signature-multiplier", "--time-zone", "--ranking-size", "--proxy-from",
+                                                  "--request-limit", "--clock"};
+  static const std::string_view reportsOptions[] = {"--since", "--data", "--store", "--time-zone", "--bank"};
+  const bool reports = !arguments.empty() && arguments[0] == "reports";
+  if (reports) o.command = Command::Reports;
+  const std::span<const std::string_view> withValue =
+      reports ? std::span<const std::string_view>(reportsOptions) : std::span<const std::string_view>(serveOptions);
+  for (std::size_t i = reports ? 1 : 0; i < arguments.size(); ++i) {
     const std::string& option = arguments[i];
     if (option == "--help") {
       o.help = true;
       continue;
     }
-    static const std::string_view withValue[] = {"--listen", "--data", "--store", "--tls-cert", "--tls-key",
-                                                  "--signature-multiplier", "--time-zone", "--ranking-size", "--proxy-from",
-                                                  "--request-limit", "--clock"};
-    if (std::find(std::begin(withValue), std::end(withValue), option) == std::end(withValue)) {
-      parsed.error = "unknown option " + option + " (--help lists them)";
+    if (std::find(withValue.begin(), withValue.end(), option) == withValue.end()) {
+      parsed.error = "unknown option " + option + (reports ? " of reports" : "") + " (--help lists them)";
       return parsed;
     }
     if (i + 1 >= arguments.size()) {
@@ -107,6 +135,11 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
     } else if (option == "--request-limit") {
       if (!ParseInteger(value, o.requestLimit) || o.requestLimit < 1 || o.requestLimit > 1'000'000'000)
         return wrong("give 1 to 1000000000");
+    } else if (option == "--since") {
+      o.since = ParseDay(value);
+      if (!o.since) return wrong("give a day as YYYY-MM-DD");
+    } else if (option == "--bank") {
+      o.bank = value;
     } else {  // --clock
       std::int64_t clock = 0;
       if (!ParseInteger(value, clock)) return wrong("not a whole number of seconds");

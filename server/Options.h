@@ -1,5 +1,7 @@
 #pragma once
-// The service's command line. Every option has a default; --help lists them.
+// The service's command line: serving, or `reports` (the questions players reported). Every
+// option has a default; --help lists them.
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -10,7 +12,10 @@
 
 namespace server {
 
+enum class Command { Serve, Reports };
+
 struct Options {
+  Command command = Command::Serve;
   std::string host = "127.0.0.1";
   int port = 8443;
   std::filesystem::path data;  // the XDG data folder unless --data
@@ -21,6 +26,10 @@ struct Options {
   std::string proxyFrom;
   int requestLimit = 20;  // requests a second from one address, in bursts of twice as many
   std::optional<std::int64_t> clock;
+  // reports: the first day counted (in the service's zone), and the game's question bank whose
+  // texts the table shows ("" for none).
+  std::optional<std::chrono::year_month_day> since;
+  std::filesystem::path bank;
   bool help = false;
 };
 

@@ -3,6 +3,7 @@
 #include <unicode/gregocal.h>
 #include <unicode/timezone.h>
 
+#include <cmath>
 #include <cstdio>
 #include <stdexcept>
 
@@ -40,6 +41,18 @@ std::optional<std::string> PeriodCalendar::PeriodOf(std::string_view tag, std::i
     std::snprintf(key, sizeof key, "m%04d-%02d", calendar->get(UCAL_YEAR, status), calendar->get(UCAL_MONTH, status) + 1);
   if (U_FAILURE(status)) throw std::runtime_error("the calendar cannot place " + std::to_string(moment));
   return std::string(key);
+}
+
+std::string PeriodCalendar::DateOf(std::int64_t moment) const { return PeriodOf("d", moment)->substr(1); }
+
+std::int64_t PeriodCalendar::StartOf(int year, int month, int day) const {
+  std::unique_ptr<icu::Calendar> calendar(prototype->calendar->clone());
+  calendar->clear();
+  calendar->set(year, month - 1, day);
+  UErrorCode status = U_ZERO_ERROR;
+  const UDate start = calendar->getTime(status);
+  if (U_FAILURE(status)) throw std::runtime_error("the calendar cannot place " + std::to_string(year) + "-" + std::to_string(month));
+  return static_cast<std::int64_t>(std::floor(start / 1000.0));
 }
 
 std::vector<std::string> PeriodCalendar::PeriodsOf(std::int64_t moment) const {

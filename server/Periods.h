@@ -22,6 +22,11 @@ class PeriodCalendar {
   std::vector<std::string> PeriodsOf(std::int64_t moment) const;
   // The key of the tag's period that holds the moment; nothing for a tag other than d, w, m.
   std::optional<std::string> PeriodOf(std::string_view tag, std::int64_t moment) const;
+  // The day that holds the moment, as YYYY-MM-DD.
+  std::string DateOf(std::int64_t moment) const;
+  // The first second of the day (month 1 to 12): its midnight, or the moment its day begins when
+  // a change of the clocks skips midnight.
+  std::int64_t StartOf(int year, int month, int day) const;
 
  private:
   struct Prototype;  // the zone's calendar, cloned for each use: a calendar is not shared

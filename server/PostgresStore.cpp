@@ -8,7 +8,7 @@
 //   Pool         Lease: a connection per operation, had by the deadline; a broken or cut one is
 //                not handed out again
 //   Name keys    made again for every profile when their scheme changed
-//   Operations   the four of Store; writes in one transaction each, reads in one statement
+//   Operations   the six of Store; writes in one transaction each, reads in one statement
 #include "server/PostgresStore.h"
 
 #include <pqxx/pqxx>
@@ -34,6 +34,19 @@ CREATE TABLE IF NOT EXISTS profiles (
   gender TEXT NOT NULL,
   avatar TEXT NOT NULL
 );
+-- A player's report of a question, the first as it came. Made next to profiles: made anew, its
+-- reference takes the profiles' lock, which comes before any other in a submission's order.
+CREATE TABLE IF NOT EXISTS question_reports (
+  profile_id TEXT NOT NULL REFERENCES profiles(id),
+  kind TEXT NOT NULL,
+  question_id INTEGER NOT NULL,
+  bank_version INTEGER NOT NULL,
+  reason TEXT NOT NULL,
+  reported_at BIGINT NOT NULL,
+  received_at BIGINT NOT NULL,
+  PRIMARY KEY (profile_id, kind, question_id, bank_version)
+);
+CREATE INDEX IF NOT EXISTS question_reports_by_time ON question_reports (received_at);
 CREATE TABLE IF NOT EXISTS submissions (
   seq BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
   profile_id TEXT NOT NULL REFERENCES profiles(id),
@@ -108,6 +121,17 @@ constexpr Statement statements[] = {
         DELETE FROM new_profiles WHERE ctid IN (SELECT ctid FROM new_profiles WHERE registered_at <= $1 LIMIT 4))sql"},
     {"count_new_profiles", "SELECT count(*) FROM new_profiles WHERE address = $1 AND registered_at > $2"},
     {"insert_new_profile", "INSERT INTO new_profiles (address, registered_at) VALUES ($1, $2)"},
+    // Nothing when the profile reported the question of this bank's version before.
+    {"insert_report", R"sql(
+        INSERT INTO question_reports (profile_id, kind, question_id, bank_version, reason, reported_at, received_at)
+        VALUES ($1, $2, $3, $4, $5, $6, $7) ON CONFLICT DO NOTHING RETURNING 1)sql"},
+    // The reasons' names are $1 to $4, in ReportReason's order.
+    {"reports", R"sql(
+        SELECT bank_version, kind, question_id, count(*) FILTER (WHERE reason = $1), count(*) FILTER (WHERE reason = $2),
+               count(*) FILTER (WHERE reason = $3), count(*) FILTER (WHERE reason = $4), max(received_at)
+        FROM question_reports WHERE received_at >= $5
+        GROUP BY bank_version, kind, question_id
+        ORDER BY count(*) DESC, max(received_at) DESC, bank_version, kind, question_id)sql"},
     {"ranking", R"sql(
         SELECT p.username, t.total, p.gender, p.avatar
         FROM period_totals t JOIN profiles p ON p.id = t.profile_id
@@ -543,6 +567,36 @@ std::vector<RankingEntry> PostgresStore::Ranking(const std::string& period, int 
       entries.push_back({row[0].as<std::string>(), row[1].as<std::int64_t>(), row[2].as<std::string>(),
                          row[3].as<std::string>()});
     return entries;
+  });
+}
+
+ReportOutcome PostgresStore::Report(const protocol::QuestionReport& r, std::int64_t receivedAt) {
+  return WithConnection([&](pqxx::connection& connection) {
+    pqxx::work transaction(connection);
+    // Profiles are never removed, and the reference holds the profile until the commit.
+    if (!ReadProfile(transaction, r.id)) return ReportOutcome::UnknownProfile;
+    if (transaction
+            .exec_prepared("insert_report", r.id, std::string(protocol::NameOf(r.kind)), r.question, r.bankVersion,
+                           std::string(protocol::NameOf(r.reason)), r.time, receivedAt)
+            .empty())
+      return ReportOutcome::AlreadyReported;
+    transaction.commit();
+    return ReportOutcome::Reported;
+  });
+}
+
+std::vector<ReportedQuestion> PostgresStore::Reports(std::int64_t since) {
+  static_assert(protocol::reportReasonNames.size() == 4, "a count for each reason");
+  return WithConnection([&](pqxx::connection& connection) {
+    pqxx::nontransaction statement(connection);
+    const auto name = [](std::size_t reason) { return std::string(protocol::reportReasonNames[reason]); };
+    std::vector<ReportedQuestion> questions;
+    for (const pqxx::row& row : statement.exec_prepared("reports", name(0), name(1), name(2), name(3), since))
+      questions.push_back({row[0].as<int>(), StoredKind(row[1].as<std::string>()), row[2].as<int>(),
+                           {row[3].as<std::int64_t>(), row[4].as<std::int64_t>(), row[5].as<std::int64_t>(),
+                            row[6].as<std::int64_t>()},
+                           row[7].as<std::int64_t>()});
+    return questions;
   });
 }
 

@@ -4,8 +4,8 @@
 //   Names         trimming, the characters refused and counted, the key, keys made again
 //   Fields        one reader for every form and query: expected names, each once
 //   Values        the patterns of gender, avatar, identifier, numbers, signature
-//   Forms         the four readers
-//   Judgement     signature in constant time, time window, bounds
+//   Forms         the five readers
+//   Judgement     signature in constant time, time window, bounds; a report's time window
 #include "server/Rules.h"
 
 #include <openssl/crypto.h>
@@ -214,6 +214,13 @@ bool IsAvatar(std::string_view v) { return v.size() == 1 && v[0] >= '1' && v[0] 
 bool IsDigits(std::string_view v, std::size_t most) {
   return !v.empty() && v.size() <= most && std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
+// A bank's numbering: 1 to 999999999, as the app writes it.
+std::optional<int> BankNumber(std::string_view v) {
+  if (!IsDigits(v, 9) || v[0] == '0') return std::nullopt;
+  int value = 0;
+  std::from_chars(v.data(), v.data() + v.size(), value);
+  return value;
+}
 bool IsSignature(std::string_view v) {
   return v.size() == 32 && std::all_of(v.begin(), v.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
@@ -277,6 +284,26 @@ std::variant<ScoreForm, BadField> ReadScoreForm(const std::vector<FormField>& fo
   return parsed;
 }
 
+std::variant<protocol::QuestionReport, BadField> ReadQuestionReport(const std::vector<FormField>& form) {
+  auto read = Expect(form, protocol::reportQuestionFields);
+  if (auto* bad = std::get_if<BadField>(&read)) return *bad;
+  const Values& v = std::get<Values>(read);
+  if (v[0] != protocol::language) return BadField{"lang"};
+  if (v[1] != protocol::platformTag) return BadField{"system"};
+  if (!IsDigits(v[2], 20)) return BadField{"id"};
+  const auto kind = protocol::QuestionKindNamed(v[3]);
+  if (!kind) return BadField{"kind"};
+  const auto question = BankNumber(v[4]);
+  if (!question) return BadField{"question"};
+  const auto bank = BankNumber(v[5]);
+  if (!bank) return BadField{"bank"};
+  const auto reason = protocol::ReportReasonNamed(v[6]);
+  if (!reason) return BadField{"reason"};
+  const auto time = Decimal<std::int64_t>(v[7]);
+  if (!time) return BadField{"t"};
+  return protocol::QuestionReport{*kind, *question, *bank, *reason, std::string(v[2]), *time};
+}
+
 std::optional<BadField> ReadTopQuery(const std::vector<FormField>& query) {
   auto read = Expect(query, protocol::topFields);
   if (auto* bad = std::get_if<BadField>(&read)) return *bad;
@@ -316,6 +343,11 @@ std::optional<std::string> JudgeSubmission(const ScoreForm& form, std::int64_t n
   if (values.start > values.end - shortestGameSeconds || values.start < values.end - longestGameSeconds)
     return "implausible_duration";
   if (values.score < 0 || values.score > highestScore || values.score % scoreStep != 0) return "implausible_score";
+  return std::nullopt;
+}
+
+std::optional<std::string> JudgeReportTime(const protocol::QuestionReport& report, std::int64_t now) {
+  if (report.time > now + clockToleranceSeconds || report.time < now - lateReportSeconds) return "bad_time";
   return std::nullopt;
 }
 

@@ -5,9 +5,11 @@
 //                none invisible or changing how text runs) and NameKey (caseless and blind to
 //                look-alike letters: "Łukasz" and "łukasz" are one name, and so are "Marek"
 //                with a Latin "a" and with a Cyrillic one); RekeyedNames for stored names
-//   Forms        ReadRegistration, ReadScoreForm, ReadTopQuery, ReadRankingQuery, ReadPageQuery:
-//                exactly the expected fields, each once and well formed, or the first field that is not
+//   Forms        ReadRegistration, ReadScoreForm, ReadQuestionReport, ReadTopQuery, ReadRankingQuery,
+//                ReadPageQuery: exactly the expected fields, each once and well formed, or the first
+//                field that is not
 //   Submissions  JudgeSubmission: signature, time window, plausible duration and score
+//   Reports      JudgeReportTime: the time window of a report of a question
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,6 +17,7 @@
 #include <variant>
 #include <vector>
 
+#include "protocol/Forms.h"
 #include "protocol/ScoreSignature.h"
 #include "server/Form.h"
 #include "server/Store.h"
@@ -52,6 +55,10 @@ struct ScoreForm {
 };
 std::variant<ScoreForm, BadField> ReadScoreForm(const std::vector<FormField>& form);
 
+// reportQuestion: lang, system, id, kind, question, bank, reason, t. The question's and the
+// bank's numbers are positive, with no leading zeros and at most 9 digits.
+std::variant<protocol::QuestionReport, BadField> ReadQuestionReport(const std::vector<FormField>& form);
+
 // top: system=a. ranking: system=a and time, whose tag is returned (d, w or m: Periods says).
 std::optional<BadField> ReadTopQuery(const std::vector<FormField>& query);
 std::variant<std::string, BadField> ReadRankingQuery(const std::vector<FormField>& query);
@@ -70,5 +77,12 @@ extern const std::int32_t highestScore;
 // Why a well-formed submission is refused ("bad_signature", "ends_before_start", "stale",
 // "future", "implausible_duration", "implausible_score"), or nothing when it may be kept.
 std::optional<std::string> JudgeSubmission(const ScoreForm& form, std::int64_t now, std::int32_t multiplier);
+
+// A report's `t` may be as far ahead of the service's clock as a submission's `e`, and this far
+// behind it (a report kept on a device that stayed offline for weeks).
+inline constexpr std::int64_t lateReportSeconds = 30 * 24 * 60 * 60;
+
+// "bad_time" for a report whose `t` is outside that window, or nothing when it may be kept.
+std::optional<std::string> JudgeReportTime(const protocol::QuestionReport& report, std::int64_t now);
 
 }  // namespace server

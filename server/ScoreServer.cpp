@@ -1,4 +1,4 @@
-// Sections: the routes (the app's four, and the ranking page); replies; a connection; a
+// Sections: the routes (the app's five, and the ranking page); replies; a connection; a
 // balancer's connection (its PROXY header); the server (TLS, listening, accepting, the cut of
 // late connections).
 #include "server/ScoreServer.h"
@@ -46,22 +46,29 @@ struct Route {
   const char* endpoint;
   bool post;  // the form in the body; otherwise a GET with the query after '?'
   bool page;  // its replies of 200 are the HTML ranking page, its refusals JSON like the others'
+  // A write the kept replies of reads may not outlive (ReplyCache.h): the app's writes, but for
+  // a report of a question, which is kept apart from every ranking.
+  bool changesRankings;
   std::string_view path;
   // The call, with the address the service counts registrations and submissions by.
   Reply (*call)(ScoreService& service, std::string_view input, const std::string& address);
 };
 
 const Route routes[] = {
-    {"saveUser", true, false, protocol::saveUserPath,
+    {"saveUser", true, false, true, protocol::saveUserPath,
      [](ScoreService& s, std::string_view form, const std::string& address) { return s.SaveUser(form, address); }},
-    {"saveScore", true, false, protocol::saveScorePath,
+    {"saveScore", true, false, true, protocol::saveScorePath,
      [](ScoreService& s, std::string_view form, const std::string& address) { return s.SaveScore(form, address); }},
-    {"top", false, false, protocol::topPath, [](ScoreService& s, std::string_view query, const std::string&) { return s.Top(query); }},
-    {"ranking", false, false, protocol::rankingPath,
+    {"reportQuestion", true, false, false, protocol::reportQuestionPath,
+     [](ScoreService& s, std::string_view form, const std::string&) { return s.ReportQuestion(form); }},
+    {"top", false, false, false, protocol::topPath,
+     [](ScoreService& s, std::string_view query, const std::string&) { return s.Top(query); }},
+    {"ranking", false, false, false, protocol::rankingPath,
      [](ScoreService& s, std::string_view query, const std::string&) { return s.Ranking(query); }},
     // The public ranking page, for people: the day's at the root, any period under /ranking.
-    {"page", false, true, "/", [](ScoreService& s, std::string_view query, const std::string&) { return s.RankingPage(query); }},
-    {"rankingPage", false, true, "/ranking",
+    {"page", false, true, false, "/",
+     [](ScoreService& s, std::string_view query, const std::string&) { return s.RankingPage(query); }},
+    {"rankingPage", false, true, false, "/ranking",
      [](ScoreService& s, std::string_view query, const std::string&) { return s.RankingPage(query); }},
 };
 
@@ -234,10 +241,10 @@ class ServedConnection : public std::enable_shared_from_this<ServedConnection> {
         close = reply.status >= 400 || !keepAlive;
         auto [body, headers] = BodyOf(reply);
         text = ReplyText(reply.status, body, close, headers);
-        if (route->post) self->server.replies.Wrote();
+        if (route->changesRankings) self->server.replies.Wrote();
         else if (keepReply && reply.status == 200) self->server.replies.Keep(target, ticket, std::move(body));
       } catch (const std::exception& e) {
-        if (route->post) self->server.replies.Wrote();
+        if (route->changesRankings) self->server.replies.Wrote();
         self->server.log("error " + self->address + " " + route->endpoint + " " + e.what());
         text = ReplyText(500, Dump({{"msg", "error"}}), true);
       }

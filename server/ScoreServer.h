@@ -1,5 +1,5 @@
 #pragma once
-// The score service over HTTPS: the four paths of the app and the public ranking page (`/`,
+// The score service over HTTPS: the five paths of the app and the public ranking page (`/`,
 // `/ranking`), each handed to ScoreService, on an event loop (Boost.Asio, a few threads) where
 // no thread ever waits on one client, with the store's work on a pool of its own so that a
 // slow database never stalls the network side.

@@ -64,6 +64,10 @@ Reply ScoreService::SaveScore(std::string_view formBody, std::string_view client
   return Answered([&] { return Submit(formBody, clientAddress); });
 }
 
+Reply ScoreService::ReportQuestion(std::string_view formBody) {
+  return Answered([&] { return Report(formBody); });
+}
+
 Reply ScoreService::Register(std::string_view formBody, std::string_view clientAddress) {
   auto form = Decode(formBody);
   if (auto* refused = std::get_if<Reply>(&form)) return *refused;
@@ -113,6 +117,25 @@ Reply ScoreService::Submit(std::string_view formBody, std::string_view clientAdd
       return Message("profile_mismatch", "profile_mismatch");
     case RecordOutcome::QuotaFull:
       return TooManyProfiles();
+  }
+  return Message("error", "error");
+}
+
+Reply ScoreService::Report(std::string_view formBody) {
+  auto form = Decode(formBody);
+  if (auto* refused = std::get_if<Reply>(&form)) return *refused;
+  auto read = ReadQuestionReport(std::get<std::vector<FormField>>(form));
+  if (auto* bad = std::get_if<BadField>(&read)) return BadRequest(bad->field);
+  const protocol::QuestionReport& report = std::get<protocol::QuestionReport>(read);
+  const std::int64_t now = Now();
+  if (const auto reason = JudgeReportTime(report, now)) return Message(*reason, *reason);
+  switch (store.Report(report, now)) {
+    case ReportOutcome::Reported:
+      return Message("ok");
+    case ReportOutcome::AlreadyReported:
+      return Message("already_reported", "already_reported");
+    case ReportOutcome::UnknownProfile:
+      return Message("unknown_profile", "unknown_profile");
   }
   return Message("error", "error");
 }

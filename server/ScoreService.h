@@ -1,5 +1,6 @@
 #pragma once
-// The four requests of the app and the public ranking page, from the decoded request to the reply: the rules decide, the
+// The app's requests (register, submit, report a question, top, ranking) and the public ranking
+// page, from the decoded request to the reply: the rules decide, the
 // store keeps, the reply says. No HTTP here (ScoreServer carries it), so every decision can be
 // tested as a call with a clock.
 //
@@ -44,6 +45,8 @@ class ScoreService {
   // layer gives it (an IPv6 address already cut to its /64).
   Reply SaveUser(std::string_view formBody, std::string_view clientAddress);
   Reply SaveScore(std::string_view formBody, std::string_view clientAddress);
+  // A player's report of a question: "ok", "already_reported", "unknown_profile" or "bad_time".
+  Reply ReportQuestion(std::string_view formBody);
   Reply Top(std::string_view query);
   Reply Ranking(std::string_view query);
   // The period's ranking as an HTML page (RankingPage.h); an unknown period HTTP 400 in JSON,
@@ -57,6 +60,7 @@ class ScoreService {
   NewProfileQuota NewProfilesOf(std::string_view clientAddress) const;
   Reply Register(std::string_view formBody, std::string_view clientAddress);
   Reply Submit(std::string_view formBody, std::string_view clientAddress);
+  Reply Report(std::string_view formBody);
 
   Store& store;
   const Clock& clock;

@@ -3,9 +3,10 @@
 //   Schema       profiles, submissions (unique signature; unique profile and start; by profile,
 //                end and start, for the overlap check), and period_totals indexed by period and
 //                total, so a ranking reads only its rows; new_profiles by client address and
-//                time, for the limit of new profiles an hour; the name keys' scheme
+//                time, for the limit of new profiles an hour; question_reports, one per profile
+//                and question of a bank's version; the name keys' scheme
 //   Name keys    made again for every profile when their scheme changed
-//   Operations   the four of Store, each with its deadline
+//   Operations   the six of Store, each with its deadline
 //   (the connection, its statements, transactions and the pool: SqliteStoreConnection.h)
 #include "server/SqliteStore.h"
 
@@ -31,6 +32,18 @@ CREATE TABLE IF NOT EXISTS profiles (
   gender TEXT NOT NULL,
   avatar TEXT NOT NULL
 );
+-- A player's report of a question, the first as it came: the app's time and the service's.
+CREATE TABLE IF NOT EXISTS question_reports (
+  profile_id TEXT NOT NULL REFERENCES profiles(id),
+  kind TEXT NOT NULL,
+  question_id INTEGER NOT NULL,
+  bank_version INTEGER NOT NULL,
+  reason TEXT NOT NULL,
+  reported_at INTEGER NOT NULL,
+  received_at INTEGER NOT NULL,
+  PRIMARY KEY (profile_id, kind, question_id, bank_version)
+);
+CREATE INDEX IF NOT EXISTS question_reports_by_time ON question_reports (received_at);
 CREATE TABLE IF NOT EXISTS submissions (
   seq INTEGER PRIMARY KEY,
   profile_id TEXT NOT NULL REFERENCES profiles(id),
@@ -293,6 +306,44 @@ std::vector<RankingEntry> SqliteStore::Ranking(const std::string& period, int li
   std::vector<RankingEntry> entries;
   while (query.Step()) entries.push_back({query.Text(0), query.Integer(1), query.Text(2), query.Text(3)});
   return entries;
+}
+
+// A report changes no total, so it needs no group commit: a write of its own, like a registration.
+ReportOutcome SqliteStore::Report(const protocol::QuestionReport& r, std::int64_t receivedAt) {
+  const Deadline until = NewDeadline();
+  SqlitePool::Lease lease(pool, until);
+  SqliteConnection& db = *lease;
+  const auto writing = Writing(until);
+  SqliteTransaction transaction(db);
+  if (!Query(db, "SELECT 1 FROM profiles WHERE id = ?", {r.id}).Step()) return ReportOutcome::UnknownProfile;
+  {
+    Query kept(db, R"sql(
+        INSERT INTO question_reports (profile_id, kind, question_id, bank_version, reason, reported_at, received_at)
+        VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING RETURNING 1)sql",
+               {r.id, protocol::NameOf(r.kind), std::int64_t{r.question}, std::int64_t{r.bankVersion},
+                protocol::NameOf(r.reason), r.time, receivedAt});
+    if (!kept.Step()) return ReportOutcome::AlreadyReported;
+  }
+  transaction.Commit();
+  return ReportOutcome::Reported;
+}
+
+std::vector<ReportedQuestion> SqliteStore::Reports(std::int64_t since) {
+  static_assert(protocol::reportReasonNames.size() == 4, "a count for each reason");
+  const auto& reasons = protocol::reportReasonNames;
+  SqlitePool::Lease lease(pool, NewDeadline());
+  Query query(*lease, R"sql(
+      SELECT bank_version, kind, question_id, sum(reason = ?), sum(reason = ?), sum(reason = ?), sum(reason = ?),
+             max(received_at)
+      FROM question_reports WHERE received_at >= ?
+      GROUP BY bank_version, kind, question_id
+      ORDER BY count(*) DESC, max(received_at) DESC, bank_version, kind, question_id)sql",
+              {reasons[0], reasons[1], reasons[2], reasons[3], since});
+  std::vector<ReportedQuestion> questions;
+  while (query.Step())
+    questions.push_back({static_cast<int>(query.Integer(0)), StoredKind(query.Text(1)), static_cast<int>(query.Integer(2)),
+                         {query.Integer(3), query.Integer(4), query.Integer(5), query.Integer(6)}, query.Integer(7)});
+  return questions;
 }
 
 }  // namespace server

@@ -27,6 +27,8 @@ class SqliteStore final : public Store {
   RecordOutcome Record(const Submission& submission, const Profile& profile,
                        const std::optional<NewProfileQuota>& quota = std::nullopt) override;
   std::vector<RankingEntry> Ranking(const std::string& period, int limit) override;
+  ReportOutcome Report(const protocol::QuestionReport& report, std::int64_t receivedAt) override;
+  std::vector<ReportedQuestion> Reports(std::int64_t since) override;
 
  private:
   // A submission waiting for its commit.

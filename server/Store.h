@@ -1,6 +1,6 @@
 #pragma once
-// Where the score service keeps what it accepted: profiles, submissions, and a running total per
-// player and period that rankings read. One small interface with two implementations (SQLite
+// Where the score service keeps what it accepted: profiles, submissions, a running total per
+// player and period that rankings read, and the players' reports of questions. One small interface with two implementations (SQLite
 // here, PostgreSQL for a deployment of several service processes), which pass the same cases
 // (tests/server/StoreCases.h). The rules decide; a store only keeps, atomically.
 //
@@ -8,12 +8,16 @@
 // and has a deadline (storeDeadline): a store that cannot answer by then, or whose database went
 // away, throws StoreUnavailable; one that cannot do its work otherwise (disk full, a broken
 // file) throws StoreError. Either way the next operation tries afresh.
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "protocol/Forms.h"
 
 namespace server {
 
@@ -100,6 +104,35 @@ struct RankingEntry {
   bool operator==(const RankingEntry&) const = default;
 };
 
+enum class ReportOutcome {
+  Reported,
+  AlreadyReported,  // this profile reported this question of this bank's version before: it stays as it was
+  UnknownProfile,   // no profile of the identifier; nothing was written
+};
+
+// The reports of one question (its bank's version, kind and id in the bank), counted by reason.
+struct ReportedQuestion {
+  int bankVersion = 0;
+  protocol::QuestionKind kind = protocol::QuestionKind::Board;
+  int question = 0;
+  std::array<std::int64_t, protocol::reportReasonNames.size()> reasons{};  // in ReportReason's order
+  std::int64_t latest = 0;  // when the latest of them was received, the service's clock
+
+  std::int64_t Total() const {
+    std::int64_t total = 0;
+    for (const std::int64_t count : reasons) total += count;
+    return total;
+  }
+  bool operator==(const ReportedQuestion&) const = default;
+};
+
+// The kind of a stored report, named as the store wrote it (protocol::NameOf); a text of no
+// kind is a broken row: StoreError.
+inline protocol::QuestionKind StoredKind(std::string_view name) {
+  if (const auto kind = protocol::QuestionKindNamed(name)) return *kind;
+  throw StoreError("a question report of no known kind: " + std::string(name));
+}
+
 class Store {
  public:
   virtual ~Store() = default;
@@ -121,6 +154,13 @@ class Store {
   // One entry per player with a total in the period, best first, ties by who reached the
   // total first; at most `limit` entries.
   virtual std::vector<RankingEntry> Ranking(const std::string& period, int limit) = 0;
+
+  // Keeps a registered profile's report of a question, received at `receivedAt` (the service's
+  // clock): one per profile, question and bank's version, the first as it came.
+  virtual ReportOutcome Report(const protocol::QuestionReport& report, std::int64_t receivedAt) = 0;
+  // The questions with reports received at `since` or later, most reported first, ties by the
+  // latest report first (then by bank's version, kind and id, so that the order is always one).
+  virtual std::vector<ReportedQuestion> Reports(std::int64_t since) = 0;
 };
 
 }  // namespace server

@@ -1,5 +1,6 @@
 // teleturniej-server: parses the options, opens the store, makes the certificate when none was
-// given, prints the address it listens on, and serves until SIGTERM or SIGINT.
+// given, prints the address it listens on, and serves until SIGTERM or SIGINT; or, as
+// `teleturniej-server reports`, lists the questions players reported (ReportsCommand.h).
 #include <signal.h>
 
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include "server/Certificate.h"
 #include "server/OpenStore.h"
 #include "server/Options.h"
+#include "server/ReportsCommand.h"
 #include "server/ScoreServer.h"
 
 int main(int argc, char** argv) {
@@ -24,6 +26,7 @@ int main(int argc, char** argv) {
     std::cout << server::optionsHelp;
     return 0;
   }
+  if (options.command == server::Command::Reports) return server::ListReports(options, std::cout, std::cerr);
 
   // The stopping signals go to one thread that waits for them, started before any other.
   sigset_t stopping;

@@ -3,9 +3,9 @@
 // the service's clock, forms and paths, and what a service test holds (a temp folder, SQLite).
 //
 //   SteppedClock     the service's clock, set by the test
-//   forms            a saveUser form and a signed saveScore form from a few values, encoded as
-//                    the form type prescribes
-//   paths            the four requests' targets
+//   forms            a saveUser form, a signed saveScore form and a reportQuestion form from a
+//                    few values, encoded as the form type prescribes
+//   paths            the five requests' targets
 #include <cctype>
 #include <cstdint>
 #include <mutex>
@@ -121,8 +121,24 @@ inline Fields SignedScoreForm(const Game& g) {
           {"s", std::to_string(g.start)}, {"e", std::to_string(g.end)}};
 }
 
+// A report of a question as the app sends it.
+struct QuestionReport {
+  std::string id = "1";
+  std::string kind = "board";
+  std::string question = "17";
+  std::string bank = "3";
+  std::string reason = "typo";
+  std::int64_t time = 0;
+};
+
+inline Fields ReportForm(const QuestionReport& r) {
+  return {{"lang", "pl"}, {"system", "a"}, {"id", r.id}, {"kind", r.kind}, {"question", r.question},
+          {"bank", r.bank}, {"reason", r.reason}, {"t", std::to_string(r.time)}};
+}
+
 inline const std::string saveUser = "/zuchwal/API_TEST/saveUser.php";
 inline const std::string saveScore = "/zuchwal/API_TEST/saveScore.php";
+inline const std::string reportQuestion = "/zuchwal/API_TEST/reportQuestion.php";
 inline const std::string top = "/zuchwal/API_TEST/top.php?system=a";
 inline std::string Ranking(const std::string& tag) { return "/zuchwal/API_TEST/ranking.php?system=a&time=" + tag; }
 

@@ -1,10 +1,11 @@
 // Day, ISO week and month in the service's zone, around the boundaries that matter: midnight
 // in the zone rather than in UTC, a Sunday into a Monday, a year whose last week is its 53rd,
-// a month's end in summer time.
+// a month's end in summer time; the first second of a day, and the day of a moment.
 #include "server/Periods.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <stdexcept>
 
 namespace {
@@ -33,6 +34,29 @@ TEST(PeriodsTest, OnlyTheThreeTagsNameAPeriod) {
   const server::PeriodCalendar calendar("Europe/Warsaw");
   EXPECT_EQ(calendar.PeriodOf("w", 1'798'759'800), "w2026-W53");
   for (const char* tag : {"", "D", "y", "dd", "d ", "all"}) EXPECT_EQ(calendar.PeriodOf(tag, 1'798'759'800), std::nullopt) << tag;
+}
+
+// The days the listing of reports counts from and shows.
+TEST(PeriodsTest, ADayStartsAtItsMidnightInTheZone) {
+  struct Case {
+    const char* zone;
+    int year, month, day;
+    std::int64_t start;
+  };
+  const Case cases[] = {
+      {"Europe/Warsaw", 2027, 1, 1, 1'798'758'000},  // 23:00 UTC the day before
+      {"UTC", 2027, 1, 1, 1'798'761'600},
+      {"Europe/Warsaw", 2026, 7, 1, 1'782'856'800},  // in summer time
+      {"America/Santiago", 2026, 9, 6, 1'788'667'200},  // its clocks skip midnight: the day begins at 01:00
+  };
+  for (const Case& c : cases) {
+    const server::PeriodCalendar calendar(c.zone);
+    EXPECT_EQ(calendar.StartOf(c.year, c.month, c.day), c.start) << c.zone;
+    char date[11];
+    std::snprintf(date, sizeof date, "%04d-%02d-%02d", c.year, c.month, c.day);
+    EXPECT_EQ(calendar.DateOf(c.start), date) << c.zone;
+    EXPECT_NE(calendar.DateOf(c.start - 1), date) << c.zone;
+  }
 }
 
 TEST(PeriodsTest, AnUnknownZoneIsRefused) {

@@ -65,6 +65,8 @@ TEST(RoutesTest, OnlyTheKnownPathsAnswerAndTheAppsRepliesAreJson) {
       {"GET", "/zuchwal/API_TEST/ranking.php?system=a&time=m", 200, "error_no_score"},
       {"POST", "/zuchwal/API_TEST/saveUser.php", 400, "bad_request"},
       {"POST", "/zuchwal/API_TEST/saveScore.php", 400, "bad_request"},
+      {"POST", "/zuchwal/API_TEST/reportQuestion.php", 400, "bad_request"},
+      {"GET", "/zuchwal/API_TEST/reportQuestion.php", 404, "not_found"},
       {"GET", "/zuchwal/API_TEST/ranking.php?system=a&time=x", 400, "bad_request"},
       {"GET", "/zuchwal/API_TEST/topXphp?system=a", 404, "not_found"},
       {"GET", "/zuchwal/API_TEST/top.php/more?system=a", 404, "not_found"},

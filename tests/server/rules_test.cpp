@@ -1,7 +1,7 @@
 // The rules as pure functions: names and the characters they may hold, the key that is blind to
 // letter case and look-alike letters and the keys of stored names made again, every field of the
-// two forms and the two queries, and the judgement of a submission against the clock and the
-// game's bounds.
+// three forms and the two queries, the judgement of a submission against the clock and the
+// game's bounds, and the time window of a report of a question.
 #include "server/Rules.h"
 
 #include <gtest/gtest.h>
@@ -208,6 +208,93 @@ TEST(RulesTest, ASubmissionIsReadFromExactlyItsElevenFields) {
     ASSERT_TRUE(std::holds_alternative<BadField>(refused)) << c.field;
     EXPECT_EQ(std::get<BadField>(refused).field, c.field);
   }
+}
+
+TEST(RulesTest, AReportOfAQuestionIsReadFromExactlyItsEightFields) {
+  const Fields good = server_testing::ReportForm(
+      {.id = "170000000012", .kind = "final", .question = "999999999", .bank = "1", .reason = "wrong_answer", .time = -5});
+  const auto read = server::ReadQuestionReport(AsForm(good));
+  ASSERT_TRUE(std::holds_alternative<protocol::QuestionReport>(read));
+  const auto& report = std::get<protocol::QuestionReport>(read);
+  EXPECT_EQ(report.id, "170000000012");
+  EXPECT_EQ(report.kind, protocol::QuestionKind::Final);
+  EXPECT_EQ(report.question, 999'999'999);
+  EXPECT_EQ(report.bankVersion, 1);
+  EXPECT_EQ(report.reason, protocol::ReportReason::WrongAnswer);
+  EXPECT_EQ(report.time, -5);
+  // Every kind and reason by its name, as the app's own form writes them.
+  for (const auto kind : {protocol::QuestionKind::Board, protocol::QuestionKind::Final})
+    for (const auto reason : {protocol::ReportReason::WrongAnswer, protocol::ReportReason::Unclear, protocol::ReportReason::Typo,
+                              protocol::ReportReason::Other}) {
+      const protocol::QuestionReport sent{kind, 42, 3, reason, "7", judgingTime};
+      const auto back = server::ReadQuestionReport(AsForm(protocol::ReportQuestionForm(sent)));
+      ASSERT_TRUE(std::holds_alternative<protocol::QuestionReport>(back)) << protocol::NameOf(kind) << protocol::NameOf(reason);
+      EXPECT_EQ(std::get<protocol::QuestionReport>(back).kind, kind);
+      EXPECT_EQ(std::get<protocol::QuestionReport>(back).reason, reason);
+    }
+
+  struct Case {
+    Fields form;
+    const char* field;
+  };
+  const Case cases[] = {
+      {With(good, "lang", "en"), "lang"},
+      {With(good, "system", "i"), "system"},
+      {With(good, "id", ""), "id"},
+      {With(good, "id", std::string(21, '1')), "id"},
+      {With(good, "id", "12a"), "id"},
+      {With(good, "kind", "Board"), "kind"},
+      {With(good, "kind", ""), "kind"},
+      {With(good, "question", ""), "question"},
+      {With(good, "question", "0"), "question"},
+      {With(good, "question", "-1"), "question"},
+      {With(good, "question", "+1"), "question"},
+      {With(good, "question", "017"), "question"},
+      {With(good, "question", "1000000000"), "question"},
+      {With(good, "question", "1.5"), "question"},
+      {With(good, "bank", "0"), "bank"},
+      {With(good, "bank", "03"), "bank"},
+      {With(good, "bank", "1234567890"), "bank"},
+      {With(good, "bank", " 3"), "bank"},
+      {With(good, "reason", "wrong answer"), "reason"},
+      {With(good, "reason", "TYPO"), "reason"},
+      {With(good, "t", ""), "t"},
+      {With(good, "t", "01"), "t"},
+      {With(good, "t", "1e9"), "t"},
+      {With(good, "t", "99999999999999999999"), "t"},
+      {Without(good, "lang"), "lang"},
+      {Without(good, "t"), "t"},
+      {Plus(good, "reason", "typo"), "reason"},
+      {Plus(good, "kind", "board"), "kind"},
+      {Plus(good, "comment", "zła odpowiedź"), "comment"},
+      {Plus(good, "\xFF\xFE", "1"), "form"},
+  };
+  for (const Case& c : cases) {
+    const auto refused = server::ReadQuestionReport(AsForm(c.form));
+    ASSERT_TRUE(std::holds_alternative<BadField>(refused)) << c.field;
+    EXPECT_EQ(std::get<BadField>(refused).field, c.field);
+  }
+}
+
+TEST(RulesTest, AReportsTimeIsAtMostFiveMinutesAheadAndThirtyDaysBehind) {
+  struct Case {
+    std::int64_t fromNow;
+    std::optional<std::string> expected;
+  };
+  const Case cases[] = {
+      {0, std::nullopt},
+      {server::clockToleranceSeconds, std::nullopt},
+      {server::clockToleranceSeconds + 1, "bad_time"},
+      {-server::lateReportSeconds, std::nullopt},
+      {-server::lateReportSeconds - 1, "bad_time"},
+      {-judgingTime, "bad_time"},
+  };
+  for (const Case& c : cases) {
+    const protocol::QuestionReport report{protocol::QuestionKind::Board, 1, 1, protocol::ReportReason::Typo, "1",
+                                          judgingTime + c.fromNow};
+    EXPECT_EQ(server::JudgeReportTime(report, judgingTime), c.expected) << c.fromNow;
+  }
+  EXPECT_EQ(server::lateReportSeconds, 30 * 24 * 60 * 60);
 }
 
 TEST(RulesTest, QueriesCarryThePlatformAndForARankingItsPeriod) {

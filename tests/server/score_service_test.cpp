@@ -1,4 +1,4 @@
-// The four requests and the ranking page as calls, on a real SQLite file and a clock the test sets: registration and
+// The five requests and the ranking page as calls, on a real SQLite file and a clock the test sets: registration and
 // its conflicts, submissions accepted once and refused with nothing kept, unknown profiles,
 // the periods as the clock moves and of games sent late, overlapping games, the new profiles
 // of one address, the shape of every reply, bad input of every kind, and a store that fails or
@@ -288,8 +288,10 @@ TEST_F(ScoreServiceTest, AStoreThatFailsIsA500AndOneThatDoesNotAnswerInTimeA503)
     EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
     sqlite3_close(db);
   };
-  execute(folder.Path() / "scores.sqlite3", "DROP TABLE period_totals");
-  for (const server::Reply& reply : {Submit({.id = "1"}), service.Top("system=a")}) {
+  execute(folder.Path() / "scores.sqlite3", "DROP TABLE period_totals; DROP TABLE question_reports");
+  ASSERT_EQ(Register({.username = "Ola", .id = "2"}).body, ok);
+  for (const server::Reply& reply : {Submit({.id = "1"}), service.Top("system=a"),
+                                     service.ReportQuestion(Encode(server_testing::ReportForm({.id = "2", .time = christmasEve})))}) {
     EXPECT_EQ(reply.status, 500);
     EXPECT_EQ(reply.body, Msg("error"));
     EXPECT_EQ(reply.refusal, "store_error");
@@ -304,6 +306,9 @@ TEST_F(ScoreServiceTest, AStoreThatFailsIsA500AndOneThatDoesNotAnswerInTimeA503)
   EXPECT_EQ(waited.status, 503);
   EXPECT_EQ(waited.body, Msg("unavailable"));
   EXPECT_EQ(waited.refusal, "unavailable");
+  const server::Reply report = onSlow.ReportQuestion(Encode(server_testing::ReportForm({.time = christmasEve})));
+  EXPECT_EQ(report.status, 503);
+  EXPECT_EQ(report.body, Msg("unavailable"));
   sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(writer);
   EXPECT_EQ(onSlow.SaveUser(Encode(server_testing::RegistrationForm({.username = "Ala", .id = "1"})), player).body, ok);

@@ -2,8 +2,9 @@
 // totals in one transaction, replays and overlapping games refused with nothing written, a known
 // profile recording only under its own name, rankings best first with ties by who reached the
 // total first, texts kept byte for byte, data that outlives the process's connection, writers at
-// the same time from several connections, name keys of an older scheme made again, and a
-// database that stops answering.
+// the same time from several connections, name keys of an older scheme made again, a database
+// that stops answering, and the players' reports of questions, one per profile and question of
+// a bank's version, listed by question.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -16,9 +17,13 @@
 #include "server/Rules.h"
 
 using server::Profile;
+using protocol::QuestionKind;
+using protocol::ReportReason;
 using server::RankingEntry;
 using server::RecordOutcome;
 using server::RegisterOutcome;
+using server::ReportedQuestion;
+using server::ReportOutcome;
 using server::Submission;
 using namespace std::chrono_literals;
 
@@ -40,6 +45,10 @@ Submission Score(const Profile& profile, int score, std::vector<std::string> per
 
 RankingEntry Entry(const Profile& profile, std::int64_t score) {
   return RankingEntry{profile.username, score, profile.gender, profile.avatar};
+}
+
+protocol::QuestionReport StoredReport(const std::string& id, QuestionKind kind, int question, int bank, ReportReason reason) {
+  return {kind, question, bank, reason, id, 1'790'000'000};
 }
 
 TEST_P(StoreCases, RegistrationKeepsOneProfilePerIdentifierAndPerName) {
@@ -273,6 +282,60 @@ TEST_P(StoreCases, WritersOnSeveralConnectionsAtOnceLoseNothing) {
   const auto ranking = Open()->Ranking("d", 100);
   ASSERT_EQ(ranking.size(), static_cast<std::size_t>(writers));
   for (const RankingEntry& entry : ranking) EXPECT_EQ(entry.score, 100 * each) << entry.username;
+}
+
+TEST_P(StoreCases, AReportIsKeptOncePerProfileQuestionAndBankVersion) {
+  auto store = Open();
+  for (const Profile& p : {Player("1", "Ala"), Player("2", "Ola"), Player("3", "Ela")}) ASSERT_EQ(store->Register(p), RegisterOutcome::Registered);
+  constexpr auto board = QuestionKind::Board, final = QuestionKind::Final;
+  struct Case {
+    const char* what;
+    protocol::QuestionReport report;
+    std::int64_t receivedAt;
+    ReportOutcome expected;
+  };
+  const Case cases[] = {
+      {"a first report", StoredReport("1", board, 17, 3, ReportReason::Typo), 100, ReportOutcome::Reported},
+      {"the same again", StoredReport("1", board, 17, 3, ReportReason::Typo), 110, ReportOutcome::AlreadyReported},
+      {"the same question for another reason", StoredReport("1", board, 17, 3, ReportReason::Unclear), 120,
+       ReportOutcome::AlreadyReported},
+      {"the question of another bank's version", StoredReport("1", board, 17, 4, ReportReason::Unclear), 130, ReportOutcome::Reported},
+      {"the final's question of that id", StoredReport("1", final, 17, 3, ReportReason::WrongAnswer), 140, ReportOutcome::Reported},
+      {"another player's of the first", StoredReport("2", board, 17, 3, ReportReason::WrongAnswer), 150, ReportOutcome::Reported},
+      {"a third player's", StoredReport("3", board, 17, 3, ReportReason::Typo), 160, ReportOutcome::Reported},
+      {"another question", StoredReport("2", board, 999'999'999, 3, ReportReason::Other), 170, ReportOutcome::Reported},
+      {"an unknown profile's", StoredReport("4", board, 5, 3, ReportReason::Other), 180, ReportOutcome::UnknownProfile},
+      {"an identifier's prefix", StoredReport("", board, 5, 3, ReportReason::Other), 190, ReportOutcome::UnknownProfile},
+  };
+  for (const Case& c : cases) EXPECT_EQ(store->Report(c.report, c.receivedAt), c.expected) << c.what;
+
+  // Most reported first, then the latest first; the first report of a profile counts as it came.
+  const std::vector<ReportedQuestion> all = {
+      {3, board, 17, {1, 0, 2, 0}, 160},
+      {3, board, 999'999'999, {0, 0, 0, 1}, 170},
+      {3, final, 17, {1, 0, 0, 0}, 140},
+      {4, board, 17, {0, 1, 0, 0}, 130},
+  };
+  EXPECT_EQ(store->Reports(0), all);
+  // Only what was received at `since` or later counts.
+  EXPECT_EQ(store->Reports(140),
+            (std::vector<ReportedQuestion>{{3, board, 17, {1, 0, 1, 0}, 160}, {3, board, 999'999'999, {0, 0, 0, 1}, 170},
+                                           {3, final, 17, {1, 0, 0, 0}, 140}}));
+  EXPECT_EQ(store->Reports(171), std::vector<ReportedQuestion>{});
+  EXPECT_EQ(Open()->Reports(0), all) << "kept past the connection";
+}
+
+TEST_P(StoreCases, AReportIsUnavailableWhileTheStoreCannotAnswer) {
+  constexpr auto deadline = 1000ms;
+  auto store = Open(deadline);
+  ASSERT_EQ(store->Register(Player("1", "Ala")), RegisterOutcome::Registered);
+  const auto report = StoredReport("1", QuestionKind::Board, 17, 3, ReportReason::Typo);
+  {
+    const auto stalled = Stall();
+    EXPECT_THROW(store->Report(report, 100), server::StoreUnavailable);
+  }
+  EXPECT_EQ(store->Report(report, 200), ReportOutcome::Reported);
+  EXPECT_EQ(store->Reports(0), (std::vector<ReportedQuestion>{{3, QuestionKind::Board, 17, {0, 0, 1, 0}, 200}}));
 }
 
 }  // namespace
