@@ -8,13 +8,19 @@
 //   the panel      the game held while open; closed by a reason, ANULUJ or the Back key
 //   the final      the win and game-over panels offer the final question
 //   wrong moments  presses that must change nothing
+//   the service    the project's own score service keeps the report once
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "Database/Model/Settings.h"
 #include "FinalRoundTesting.h"
+#include "HttpTesting.h"
 #include "SubmissionTesting.h"
 #include "protocol/Forms.h"
+#ifdef TELETURNIEJ_SERVER_BINARY
+#include "ScoreServiceProcess.h"
+#endif
 
 namespace game_testing {
 namespace {
@@ -78,10 +84,12 @@ class GameReport : public FinalRoundTest {
   int BankVersion() { return Rows<Settings>("select Version from Settings where Id = 1").at(0).Version; }
   // The form of this player's report of the question, made now.
   Pairs ExpectedReport(QuestionKind kind, int question, ReportReason reason) {
-    const platform::FormFields form = protocol::ReportQuestionForm(
-        {.kind = kind, .question = question, .bankVersion = BankVersion(), .reason = reason, .id = Player().id,
-         .time = app->WallClock()});
-    return Pairs(form.begin(), form.end());
+    return protocol::ReportQuestionForm({.kind = kind,
+                                         .question = question,
+                                         .bankVersion = BankVersion(),
+                                         .reason = reason,
+                                         .id = Player().id,
+                                         .time = app->WallClock()});
   }
   static std::string ReasonButton(ReportReason reason) {
     return "reportReason[" + std::to_string(static_cast<int>(reason)) + "]";
@@ -282,6 +290,71 @@ TEST_F(GameReport, PressesAtTheWrongMomentChangeNothing) {
   EXPECT_EQ(Reports().size(), 1u) << "one report, whatever was pressed around it";
   EXPECT_EQ(Fields("ReportManager")["reported"], Json::array({"board " + std::to_string(Gm().askedQuestion.Id)}));
 }
+
+// ---------------------------------------------------------------------------------------------
+// the service
+
+#ifdef TELETURNIEJ_SERVER_BINARY
+
+// The project's own score service, its clock where the app's starts, with the player
+// registered; the app trusts its certificate.
+class GameReportService : public GameReport {
+ protected:
+  void SetUp() override {
+    GameReport::SetUp();
+    web.caFile = real.CaFile().string();
+    Config::SetServiceBaseAddress(real.BaseUrl());
+    platform::HttpClient client(web);
+    const auto transfer = client.PostForm(real.BaseUrl() + std::string(protocol::saveUserPath),
+                                          protocol::SaveUserForm({.username = "Ola z Krakowa",
+                                                                  .gender = Player().gender,
+                                                                  .avatar = Player().avatar,
+                                                                  .id = Player().id}));
+    http_testing::Finish(client, *transfer);
+    ASSERT_EQ(platform::Json::parse(transfer->Result().body, nullptr, false).value("msg", ""), "ok");
+  }
+  // The listing's row of the question: its counts by reason and all, or none.
+  std::optional<std::vector<int>> Listed(const std::string& kind, int question) {
+    platform::ChildProcess listing({TELETURNIEJ_SERVER_BINARY, "reports", "--data", real.DataFolder().string()});
+    // No line holds a NUL: the bounded wait ends when the listing closes its output.
+    listing.WaitForLine(std::string_view("\0", 1), std::chrono::seconds(10));
+    EXPECT_TRUE(listing.Ended());
+    for (const std::string& line : listing.Lines()) {
+      std::istringstream in(line);
+      std::string bank, listedKind;
+      int id = 0;
+      std::vector<int> counts(5);
+      if (!(in >> bank >> listedKind >> id) || listedKind != kind || id != question) continue;
+      for (int& count : counts) in >> count;
+      return counts;
+    }
+    return std::nullopt;
+  }
+
+  ScoreServiceProcess real{{"--clock", std::to_string(kClockAtStart)}};
+};
+
+TEST_F(GameReportService, TheServiceKeepsTheReportAndTakesTheSameReportAgainAsAlreadyReported) {
+  BoardOf(Player());
+  UsersVerdict(false);
+  const int question = Gm().askedQuestion.Id;
+  ASSERT_EQ(Press(kFlag), kFlag);
+  const Pairs sent = ExpectedReport(QuestionKind::Board, question, ReportReason::WrongAnswer);
+  ASSERT_EQ(Press(ReasonButton(ReportReason::WrongAnswer)), ReasonButton(ReportReason::WrongAnswer));
+  ASSERT_TRUE(AwaitOutcome());
+  EXPECT_EQ(Waiting(), 0) << "the service's ok ends it";
+  EXPECT_EQ(Listed("board", question), (std::vector<int>{1, 0, 0, 0, 1}));
+
+  // The same report again, as a run whose reply was lost sends it: the service holds it already.
+  const ScoreOutbox::SubmissionId id = services->Outbox().Submit(sent, protocol::reportQuestionPath);
+  ASSERT_TRUE(AwaitOutcome());
+  EXPECT_EQ(services->Outbox().State(id), SubmissionState::Saved);
+  EXPECT_EQ(Waiting(), 0) << "decided: removed";
+  EXPECT_TRUE(real.WaitForLine("already_reported"));
+  EXPECT_EQ(Listed("board", question), (std::vector<int>{1, 0, 0, 0, 1})) << "kept once, as it first came";
+}
+
+#endif
 
 }  // namespace
 }  // namespace game_testing
