@@ -211,6 +211,27 @@ TEST_F(GameReport, ThePanelListsTheFourReasonsAndACancel) {
   EXPECT_EQ(Get("reportCancel")["children"][0]["text"], "ANULUJ");
 }
 
+// The keys reach the flag and the panel as clicks do: under the panel's cover only its buttons.
+TEST_F(GameReport, TheArrowsAndReturnReachTheFlagAndOnlyThePanelsButtonsWhileItIsOpen) {
+  BoardOf(Player());
+  UsersVerdict(true);
+  std::string focus;
+  for (int step = 0; step < 6 && focus != kFlag; ++step) focus = Do({{"key", "down"}})["hit"].get<std::string>();
+  ASSERT_EQ(focus, kFlag);
+  ASSERT_EQ(Do({{"key", "return"}})["hit"], kFlag);
+  ASSERT_TRUE(Visible("reportPanel"));
+  std::vector<std::string> visited;
+  for (int step = 0; step < 6; ++step) visited.push_back(Do({{"key", "down"}})["hit"].get<std::string>());
+  EXPECT_EQ(visited, (std::vector<std::string>{"reportReason[0]", "reportReason[1]", "reportReason[2]",
+                                                "reportReason[3]", "reportCancel", "reportCancel"}));
+  EXPECT_EQ(Do({{"key", "1"}})["hit"], nullptr) << "the answers' keys stop at the cover";
+  EXPECT_EQ(Do({{"key", "up"}})["hit"], "reportReason[3]");
+  ASSERT_EQ(Do({{"key", "return"}})["hit"], "reportReason[3]");
+  EXPECT_FALSE(Visible("reportPanel"));
+  ASSERT_TRUE(AwaitReports(1));
+  EXPECT_EQ(DecodeForm(Reports().at(0).body).at(6), (std::pair<std::string, std::string>{"reason", "other"}));
+}
+
 // ---------------------------------------------------------------------------------------------
 // the final
 
