@@ -93,12 +93,18 @@ std::int64_t App::WallClock() const {
   return wallClockAtStart + (backend->SystemClock() - systemClockAtStart);
 }
 
+// A cover at the top of the overlay (a platform's view) or of the scene on screen (an app's own
+// panel that holds the game where it stands).
 bool App::Paused() const {
-  const auto& covers = overlay->Root().Children();
-  return std::any_of(covers.begin(), covers.end(), [](const auto& element) {
+  const auto stops = [](const auto& element) {
     return element->IsActive() && element->Kind() == ElementKind::Cover &&
            static_cast<const Cover&>(*element).StopsApp();
-  });
+  };
+  for (const Scene* scene : {overlay.get(), active.get()}) {
+    const auto& covers = scene->Root().Children();
+    if (std::any_of(covers.begin(), covers.end(), stops)) return true;
+  }
+  return false;
 }
 
 void App::SkipTime(double seconds) {
@@ -326,6 +332,8 @@ void App::RunFrame(double dt) {
     backPending = false;
     if (input.closeWindow) Quit();
     DeliverInput(input);
+    // Where the Back key acts, an element that names it takes it as a click, and nothing else.
+    if (backKeyDown && IsAndroid() && PressKey("back")) backKeyDown = false;
     // 2. web transfers and outside services
     web.Step();
     for (auto& hook : frameHooks)

@@ -10,7 +10,8 @@ bool IsLetterOrDigit(std::string_view name) {
 }  // namespace
 
 bool IsKeyName(std::string_view name) {
-  return IsLetterOrDigit(name) || name == "return" || TypesText(name) || ArrowDirection(name).has_value();
+  return IsLetterOrDigit(name) || name == "return" || name == "back" || TypesText(name) ||
+         ArrowDirection(name).has_value();
 }
 
 bool TypesText(std::string_view name) { return IsLetterOrDigit(name) || name == "space" || name == "backspace"; }

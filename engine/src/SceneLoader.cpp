@@ -127,6 +127,7 @@ const std::vector<KeyInfo>& Keys() {
       {"min", {K::Slider}}, {"max", {K::Slider}}, {"value", {K::Slider}}, {"whole", {K::Slider}},
       {"on", {K::Toggle}},
       {"template", {K::List}}, {"spacing", {K::List}},
+      {"stopsApp", {K::Cover}},
   };
   return keys;
 }
@@ -145,7 +146,7 @@ std::vector<std::string> ReadKeyNames(const ElementKeys& keys) {
   std::vector<std::string> names;
   for (const Json& name : keys.Array("keys")) {
     if (!name.is_string() || !IsKeyName(name.get<std::string>()))
-      keys.Fail("'keys' lists key names: a to z, 0 to 9, space, return, backspace, left, right, up, down");
+      keys.Fail("'keys' lists key names: a to z, 0 to 9, space, return, backspace, left, right, up, down, back");
     names.push_back(name.get<std::string>());
   }
   return names;
@@ -220,8 +221,8 @@ void ReadOwnKeys(Element& element, const ElementKeys& keys) {
       break;
     }
     case ElementKind::List: static_cast<ScrollList&>(element).SetRowSpacing(keys.Number("spacing", 0)); break;
+    case ElementKind::Cover: static_cast<Cover&>(element).SetStopsApp(keys.Flag("stopsApp", false)); break;
     case ElementKind::Group:
-    case ElementKind::Cover:
     case ElementKind::Screen: break;
   }
 }

@@ -1,6 +1,7 @@
 #include "Database/OutboxTable.h"
 
 #include "platform/Json.h"
+#include "protocol/Endpoints.h"
 
 namespace OutboxTable {
 namespace {
@@ -11,22 +12,34 @@ struct RowCount {
   static void Columns(platform::ColumnMap<RowCount>& m) { m.Add("Count", &RowCount::Count); }
 };
 
-}  // namespace
-
-bool Ensure(platform::Database& db) {
-  return db.Execute("CREATE TABLE IF NOT EXISTS Outbox (Id INTEGER PRIMARY KEY AUTOINCREMENT, Form TEXT NOT NULL)");
+bool HasPath(platform::Database& db) {
+  const std::vector<RowCount> rows =
+      db.Query<RowCount>("SELECT count(*) AS Count FROM pragma_table_info('Outbox') WHERE name = 'Path'");
+  return !rows.empty() && rows.front().Count == 1;
 }
 
-bool Add(platform::Database& db, const platform::FormFields& form) {
+}  // namespace
+
+// The default names the path of the rows that an older app kept: they were all won games.
+bool Ensure(platform::Database& db) {
+  static const std::string wonGames = "'" + std::string(protocol::saveScorePath) + "'";
+  return db.Execute("CREATE TABLE IF NOT EXISTS Outbox (Id INTEGER PRIMARY KEY AUTOINCREMENT, Form TEXT NOT NULL, "
+                    "Path TEXT NOT NULL DEFAULT " + wonGames + ")") &&
+         (HasPath(db) || db.Execute("ALTER TABLE Outbox ADD COLUMN Path TEXT NOT NULL DEFAULT " + wonGames));
+}
+
+bool Add(platform::Database& db, std::string_view path, const platform::FormFields& form) {
   if (!Ensure(db)) return false;
   platform::Transaction transaction(db);
-  if (!transaction.Began() || !db.Execute("INSERT INTO Outbox (Form) VALUES (?)", {FormText(form)})) return false;
+  if (!transaction.Began() ||
+      !db.Execute("INSERT INTO Outbox (Form, Path) VALUES (?, ?)", {FormText(form), std::string(path)}))
+    return false;
   return transaction.Commit();
 }
 
 std::optional<Outbox> Oldest(platform::Database& db) {
   if (!Ensure(db)) return std::nullopt;
-  std::vector<Outbox> rows = db.Query<Outbox>("SELECT Id, Form FROM Outbox ORDER BY Id LIMIT 1");
+  std::vector<Outbox> rows = db.Query<Outbox>("SELECT Id, Form, Path FROM Outbox ORDER BY Id LIMIT 1");
   if (rows.empty()) return std::nullopt;
   return std::move(rows.front());
 }
@@ -41,7 +54,7 @@ bool Remove(platform::Database& db, int id) { return db.Execute("DELETE FROM Out
 
 std::vector<Outbox> All(platform::Database& db) {
   if (!Ensure(db)) return {};
-  return db.Query<Outbox>("SELECT Id, Form FROM Outbox ORDER BY Id");
+  return db.Query<Outbox>("SELECT Id, Form, Path FROM Outbox ORDER BY Id");
 }
 
 bool Restore(platform::Database& db, const std::vector<Outbox>& rows) {
@@ -49,7 +62,7 @@ bool Restore(platform::Database& db, const std::vector<Outbox>& rows) {
   platform::Transaction transaction(db);
   if (!transaction.Began()) return false;
   for (const Outbox& row : rows)
-    if (!db.Execute("INSERT INTO Outbox (Id, Form) VALUES (?, ?)", {row.Id, row.Form})) return false;
+    if (!db.Execute("INSERT INTO Outbox (Id, Form, Path) VALUES (?, ?, ?)", {row.Id, row.Form, row.Path})) return false;
   return transaction.Commit();
 }
 

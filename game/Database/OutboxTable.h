@@ -1,8 +1,12 @@
 #pragma once
-// The Outbox table of the working database: won games' submissions kept until the score
-// service has answered them. The shipped database has no such table; it is made on first use,
-// and the database upgrade carries its rows into the new copy with their ids.
+// The Outbox table of the working database: requests kept until the score service has answered
+// them (won games, question reports), each with the path it goes to. The shipped database has
+// no such table; it is made on first use. A table made by an older app has no Path column: it
+// gets one whose default is the won games' path, so that the rows it kept stay won games. The
+// database upgrade carries the rows into the new copy with their ids and paths.
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "Database/Model/Outbox.h"
@@ -10,11 +14,11 @@
 
 namespace OutboxTable {
 
-// Makes the table when the database has none yet.
+// Makes the table when the database has none yet, and the Path column when it lacks one.
 bool Ensure(platform::Database& db);
 
-// Keeps a form, in a transaction of its own: it is on disk when this returns true.
-bool Add(platform::Database& db, const platform::FormFields& form);
+// Keeps a form for the path, in a transaction of its own: it is on disk when this returns true.
+bool Add(platform::Database& db, std::string_view path, const platform::FormFields& form);
 // The oldest waiting row, if any.
 std::optional<Outbox> Oldest(platform::Database& db);
 int Count(platform::Database& db);

@@ -199,4 +199,40 @@ TEST_F(Keyboard, AFreedFocusedControlLeavesNoFocusToANewOneMadeInItsPlace) {
   EXPECT_EQ(static_cast<InputField*>(newField)->Content(), "") << "typing reached the new field, " << fieldWhere;
 }
 
+// The Back key: on Android it clicks an element that names "back" where a click reaches it, and
+// the screens' own handlers then do not see it; elsewhere, and where nothing takes it, they do.
+class BackKey : public engine_testing::AppTest {};
+
+TEST_F(BackKey, OnAndroidItClicksAnElementThatNamesItAndIsThenTakenElsewhereItGoesToTheScreens) {
+  const struct {
+    const char* name;
+    engine::PlatformId platform;
+    bool covered;
+    Words journal;
+    bool screensSeeIt;
+  } cases[] = {
+      {"android", engine::PlatformId::Android, false, {"press cancel"}, false},
+      {"android, covered", engine::PlatformId::Android, true, {}, true},
+      {"desktop", engine::PlatformId::Desktop, false, {}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    app.reset();
+    engine::AppConfig config;
+    config.platform = c.platform;
+    MakeApp({{"panel", Json::parse(R"([
+      {"id": "cancel", "kind": "button", "rect": [0, 0, 100, 100], "keys": ["back"], "behaviours": [{"class": "Clicker"}]},
+      {"id": "veil", "kind": "cover", "rect": [0, 0, 120, 120], "active": false}
+    ])")}},
+            config);
+    app->Start();
+    app->ActiveScene().Find("veil")->SetActive(c.covered);
+    Journal().clear();
+    app->PressBackNextFrame();
+    Frames(1, 0.1);
+    EXPECT_EQ(Journal(), c.journal);
+    EXPECT_EQ(app->BackKeyDown(), c.screensSeeIt);
+  }
+}
+
 }  // namespace

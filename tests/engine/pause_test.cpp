@@ -1,4 +1,5 @@
-// The pause: while a cover that stops the app is up in the overlay (a platform's full-screen ad),
+// The pause: while a cover that stops the app is up at the top of the overlay (a platform's
+// full-screen ad) or of the scene on screen (a panel of the app's own),
 // the app's clock and all that runs on it stand still, the platform's clock and hooks go on,
 // and everything resumes where it stood when the cover goes.
 #include <gtest/gtest.h>
@@ -102,6 +103,32 @@ TEST_F(PauseTest, OnlyAnActiveCoverThatStopsTheAppPausesIt) {
     EXPECT_EQ(app->Paused(), c.paused) << c.stopsApp << c.active;
     EXPECT_NEAR(app->Time() - before, c.paused ? 0 : 10 * kFrame, 1e-9) << c.stopsApp << c.active;
     TakeDown(cover);
+  }
+}
+
+// The app's own panel that holds the game: such a cover at the top of the scene on screen stops
+// the app as one in the overlay does; deeper in the scene's tree it is only a cover.
+TEST_F(PauseTest, ACoverThatStopsTheAppAtTheTopOfTheSceneOnScreenPausesItAsInTheOverlay) {
+  const struct {
+    const char* where;
+    Element* parent;
+    bool paused;
+  } cases[] = {
+      {"the overlay", &app->Overlay(), true},
+      {"the scene's top", &app->ActiveScene().Root(), true},
+      {"inside a group of the scene", panel, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    auto made = std::make_unique<Cover>();
+    made->SetStopsApp(true);
+    Element& cover = c.parent->AddChild(std::move(made));
+    const double before = app->Time();
+    Frames(10, kFrame);
+    EXPECT_EQ(app->Paused(), c.paused);
+    EXPECT_NEAR(app->Time() - before, c.paused ? 0 : 10 * kFrame, 1e-9);
+    cover.SetActive(false);
+    EXPECT_FALSE(app->Paused()) << "an inactive cover stops nothing";
   }
 }
 

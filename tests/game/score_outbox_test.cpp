@@ -1,8 +1,9 @@
-// The outbox of won games, in the app with its real working database and a score service on
-// loopback over HTTPS: a win kept through a service that cannot be reached and sent once when
-// it is back, in the very form built at the win; the pause between attempts growing on the
-// app's clock; a transfer that outlives the game screen; twenty waiting games sent one at a
-// time, oldest first; and the table carried through the database upgrade.
+// The outbox of won games and question reports, in the app with its real working database and
+// a score service on loopback over HTTPS: a win kept through a service that cannot be reached
+// and sent once when it is back, in the very form built at the win; the pause between attempts
+// growing on the app's clock; a transfer that outlives the game screen; twenty waiting games
+// sent one at a time, oldest first; reports kept across a restart, kept or ended by each kind
+// of reply, in one line with the games; and the table carried through the database upgrade.
 //
 //   unreachable    kept, then sent once in the same form, the win panel's line from waiting
 //                  to saved; at once when the menu opens
@@ -10,7 +11,10 @@
 //   leaving        a slow reply after the game screen has gone
 //   draining       twenty kept games, one transfer at a time, in order; a game the database
 //                  cannot take, sent from memory
-//   upgrade        the waiting rows survive the replacement of the working copy
+//   reports        kept across a restart, to their own path; the replies that keep them; games
+//                  and reports oldest first
+//   upgrade        the waiting rows survive the replacement of the working copy; rows of an
+//                  older app's table stay won games
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,7 +22,9 @@
 #include "Database/DatabaseUpgrade.h"
 #include "Database/OutboxTable.h"
 #include "FinalRoundTesting.h"
+#include "LogCapture.h"
 #include "SubmissionTesting.h"
+#include "protocol/Forms.h"
 
 namespace game_testing {
 namespace {
@@ -49,14 +55,34 @@ class ScoreOutboxTest : public FinalRoundTest {
   }
   void Reachable() { Config::SetServiceBaseAddress(service.Url("")); }
 
-  // Frames of no time until the service has read this many submissions (bounded: each pass
-  // blocks in the web client's poll).
-  bool AwaitRequests(int count) {
-    for (int pass = 0; pass < 500 && static_cast<int>(Submissions().size()) < count; ++pass) {
+  // Frames of no time until the service has read this many requests for the path (bounded:
+  // each pass blocks in the web client's poll).
+  bool AwaitRequests(int count, std::string_view path = protocol::saveScorePath) {
+    const auto read = [&] { return static_cast<int>(service.ReceivedFor(std::string(path)).size()); };
+    for (int pass = 0; pass < 500 && read() < count; ++pass) {
       app->Web().Wait(10);
       Frame(0);
     }
-    return static_cast<int>(Submissions().size()) == count;
+    return read() == count;
+  }
+
+  // A question's report as the report panel makes it.
+  static platform::FormFields AReport(int question = 41) {
+    return protocol::ReportQuestionForm({.kind = protocol::QuestionKind::Board,
+                                         .question = question,
+                                         .bankVersion = 3,
+                                         .reason = protocol::ReportReason::Typo,
+                                         .id = "1700000000777",
+                                         .time = kClockAtStart});
+  }
+  std::vector<LoopbackServer::Request> Reports() {
+    return service.ReceivedFor(std::string(protocol::reportQuestionPath));
+  }
+  // Kept in the working copy before the app starts, as an earlier run leaves it.
+  void Kept(std::string_view path, const platform::FormFields& form) {
+    platform::Database db(DataFiles::ShippedDatabase(), DataFiles::WorkingDatabase());
+    ASSERT_TRUE(db.Init());
+    ASSERT_TRUE(OutboxTable::Add(db, path, form));
   }
 
   // Steps the app's clock by this much, a second at a time, letting every transfer end.
@@ -163,7 +189,7 @@ TEST_F(ScoreOutboxTest, TwentyWaitingGamesGoOneAtATimeOldestFirst) {
     platform::Database db(DataFiles::ShippedDatabase(), DataFiles::WorkingDatabase());
     ASSERT_TRUE(db.Init());
     for (int game = 0; game < 20; ++game)
-      ASSERT_TRUE(OutboxTable::Add(db, {{"lang", "pl"}, {"score", std::to_string(game)}}));
+      ASSERT_TRUE(OutboxTable::Add(db, protocol::saveScorePath, {{"lang", "pl"}, {"score", std::to_string(game)}}));
   }
   serviceReply = {.body = R"({"msg": "replay"})", .held = true};
   OpenGame();  // the app's start sends what waits
@@ -199,14 +225,93 @@ TEST_F(ScoreOutboxTest, AWinThatTheDatabaseCannotTakeIsStillSent) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// reports
+
+TEST_F(ScoreOutboxTest, AReportKeptWhileTheServiceCannotBeReachedIsSentToItsPathAfterARestart) {
+  Unreachable();
+  OpenGame();
+  const LogCapture log;
+  services->Outbox().Submit(AReport(), protocol::reportQuestionPath);
+  ASSERT_TRUE(AwaitOutcome());
+  EXPECT_EQ(Waiting(), 1);
+  EXPECT_TRUE(std::any_of(log.lines.begin(), log.lines.end(), [](const LogCapture::Line& line) {
+    return line.text.starts_with("a question report waits for the score service (") &&
+           line.text.find("; waiting: a question report; next attempt in 120 s") != std::string::npos;
+  })) << "the log says what waits";
+
+  Reachable();
+  OpenGame();  // the next start of the app sends what the last one left
+  ASSERT_TRUE(AwaitRequests(1, protocol::reportQuestionPath));
+  const platform::FormFields report = AReport();
+  EXPECT_EQ(DecodeForm(Reports().at(0).body), submission_testing::Pairs(report.begin(), report.end()));
+  EXPECT_EQ(Reports().at(0).contentType, "application/x-www-form-urlencoded");
+  ASSERT_TRUE(AwaitOutcome());
+  EXPECT_EQ(Waiting(), 0);
+  EXPECT_TRUE(Submissions().empty()) << "a report is no won game";
+}
+
+// No answer that decides (429, 5xx, a body that is no JSON `msg`) keeps the report; every
+// reply with a `msg` ends it, the ones that say the service holds it as saved.
+TEST_F(ScoreOutboxTest, A429Or5xxKeepsAReportAndEveryDecidedReplyEndsIt) {
+  const struct {
+    int status;
+    const char* body;
+    SubmissionState state;
+  } cases[] = {
+      {429, R"({"msg": "rate_limited"})", SubmissionState::Waiting},
+      {500, R"({"msg": "error"})", SubmissionState::Waiting},
+      {503, R"({"msg": "unavailable"})", SubmissionState::Waiting},
+      {200, "kept", SubmissionState::Waiting},
+      {200, R"({"msg": "ok"})", SubmissionState::Saved},
+      {200, R"({"msg": "already_reported"})", SubmissionState::Saved},
+      {200, R"({"msg": "unknown_profile"})", SubmissionState::Refused},
+      {200, R"({"msg": "bad_time"})", SubmissionState::Refused},
+      {400, R"({"msg": "bad_request", "field": "question"})", SubmissionState::Refused},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.status) + " " + c.body);
+    Execute("DELETE FROM Outbox");
+    service.Clear();
+    serviceReply = {.status = c.status, .body = c.body};
+    OpenGame();
+    const ScoreOutbox::SubmissionId id = services->Outbox().Submit(AReport(), protocol::reportQuestionPath);
+    ASSERT_TRUE(AwaitRequests(1, protocol::reportQuestionPath));
+    ASSERT_TRUE(AwaitOutcome());
+    EXPECT_EQ(services->Outbox().State(id), c.state);
+    EXPECT_EQ(Waiting(), c.state == SubmissionState::Waiting ? 1 : 0);
+  }
+}
+
+TEST_F(ScoreOutboxTest, GamesAndReportsWaitInOneLineOldestFirst) {
+  const platform::FormFields game1{{"lang", "pl"}, {"score", "1"}}, game2{{"lang", "pl"}, {"score", "2"}};
+  Kept(protocol::saveScorePath, game1);
+  Kept(protocol::reportQuestionPath, AReport(7));
+  Kept(protocol::saveScorePath, game2);
+  Kept(protocol::reportQuestionPath, AReport(8));
+  OpenGame();
+  ASSERT_TRUE(AwaitRequests(2, protocol::reportQuestionPath));
+  ASSERT_TRUE(AwaitOutcome());
+  const std::string save(protocol::saveScorePath), report(protocol::reportQuestionPath);
+  std::vector<std::pair<std::string, submission_testing::Pairs>> sent;
+  for (const LoopbackServer::Request& request : service.Received())
+    if (request.path == save || request.path == report) sent.emplace_back(request.path, DecodeForm(request.body));
+  const auto pairs = [](const platform::FormFields& form) { return submission_testing::Pairs(form.begin(), form.end()); };
+  EXPECT_EQ(sent, (decltype(sent){{save, pairs(game1)},
+                                  {report, pairs(AReport(7))},
+                                  {save, pairs(game2)},
+                                  {report, pairs(AReport(8))}}));
+  EXPECT_EQ(Waiting(), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
 // upgrade
 
 TEST_F(ScoreOutboxTest, WaitingGamesAreCarriedIntoANewlyShippedDatabaseAsTheyWere) {
   platform::Database db(DataFiles::ShippedDatabase(), DataFiles::WorkingDatabase());
   ASSERT_TRUE(db.Init());
   const platform::FormFields first{{"lang", "pl"}, {"name", "Łucja & \"Ola\""}}, second{{"lang", "pl"}, {"score", "-5"}};
-  ASSERT_TRUE(OutboxTable::Add(db, first));
-  ASSERT_TRUE(OutboxTable::Add(db, second));
+  ASSERT_TRUE(OutboxTable::Add(db, protocol::saveScorePath, first));
+  ASSERT_TRUE(OutboxTable::Add(db, protocol::saveScorePath, second));
   const std::vector<Outbox> before = OutboxTable::All(db);
   ASSERT_TRUE(db.Execute("UPDATE Settings SET Version = 1"));
   ASSERT_TRUE(DatabaseUpgrade::Run(db));
@@ -218,6 +323,40 @@ TEST_F(ScoreOutboxTest, WaitingGamesAreCarriedIntoANewlyShippedDatabaseAsTheyWer
   }
   EXPECT_EQ(OutboxTable::FormOf(after[0].Form), first);
   EXPECT_EQ(OutboxTable::FormOf(after[1].Form), second);
+}
+
+// An older app's table has no Path: its rows are won games, and stay so through the upgrade
+// beside the rows a newer app kept with their paths.
+TEST_F(ScoreOutboxTest, RowsOfAnOlderAppsTableStayWonGamesAndNewRowsKeepTheirPathsThroughTheUpgrade) {
+  const platform::FormFields game{{"lang", "pl"}, {"score", "900"}};
+  const std::string save(protocol::saveScorePath), report(protocol::reportQuestionPath);
+  const struct {
+    const char* name;
+    bool newRow;
+    std::vector<std::string> paths;
+  } cases[] = {
+      {"the older table alone", false, {save, save}},
+      {"with a report kept by the newer app", true, {save, save, report}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(DataFiles::WorkingDatabase());
+    platform::Database db(DataFiles::ShippedDatabase(), DataFiles::WorkingDatabase());
+    ASSERT_TRUE(db.Init());
+    ASSERT_TRUE(db.Execute("CREATE TABLE Outbox (Id INTEGER PRIMARY KEY AUTOINCREMENT, Form TEXT NOT NULL)"));
+    for (int i = 0; i < 2; ++i)
+      ASSERT_TRUE(db.Execute("INSERT INTO Outbox (Form) VALUES (?)", {OutboxTable::FormText(game)}));
+    if (c.newRow) ASSERT_TRUE(OutboxTable::Add(db, report, AReport()));
+    ASSERT_TRUE(db.Execute("UPDATE Settings SET Version = 1"));
+    ASSERT_TRUE(DatabaseUpgrade::Run(db));
+    const std::vector<Outbox> after = OutboxTable::All(db);
+    std::vector<std::string> paths;
+    for (const Outbox& row : after) paths.push_back(row.Path);
+    EXPECT_EQ(paths, c.paths);
+    ASSERT_EQ(after.size(), c.paths.size());
+    EXPECT_EQ(OutboxTable::FormOf(after[0].Form), game);
+    if (c.newRow) EXPECT_EQ(OutboxTable::FormOf(after[2].Form), AReport());
+  }
 }
 
 }  // namespace

@@ -289,6 +289,13 @@ write("game/panel_exit", plate(600, 400, 34, "#2a2478", "#110d3d"))
 write("game/btn_gold", plate(460, 100, 50, "#ffe27a", "#f0a21c", border="#9a5a06"))
 write("game/btn_blue", plate(460, 100, 50, "#4a56d8", "#232a8c"))
 write("game/btn_red_small", plate(240, 90, 45, "#ef5247", "#a3170f"))
+# The report of a question: its panel, the flag's quiet pill (the back button's ring, drawn
+# long) and the pennant on its left.
+write("game/panel_report", plate(600, 800, 34, "#2a2478", "#110d3d"))
+write("game/btn_flag", svg(240, 64,
+      rect(2, 2, 236, 60, 30, "#ffffff", 'fill-opacity="0.14"') + rect(2, 2, 236, 60, 30, "none", f'stroke="{GOLD}" stroke-width="3"')))
+write("game/flag", svg(36, 40,
+      rect(5, 2, 5, 36, 2, "#ffffff") + path("M10,4 L33,11 L10,20 Z", "#e8433a", f'stroke="{GOLD_LIGHT}" stroke-width="1.5" stroke-linejoin="round"')))
 write("game/crown", svg(96, 70,
       path("M6,60 L2,14 L26,34 L48,4 L70,34 L94,14 L90,60 Z", "url(#g)", f'stroke="{GOLD_DARK}" stroke-width="3"') +
       rect(6, 56, 84, 12, 4, GOLD_DARK) + circle(48, 40, 7, "#e8433a") + circle(24, 46, 5, "#3cc45a") +

@@ -11,8 +11,9 @@
 //   7. a scene load asked for in this frame takes effect (background loads: at the next frame)
 //   8. draw (sdl) or nothing (headless), only when the picture changed
 //
-// While a platform's full-screen view covers the app (a Cover that stops the app, in the overlay)
-// the app stands still: its clock, every-frame handlers, sequences, delayed calls, tweens, its
+// While a platform's full-screen view covers the app (a Cover that stops the app, at the top of
+// the overlay), or a panel of the app's own that holds the game (such a Cover at the top of the
+// scene on screen), the app stands still: its clock, every-frame handlers, sequences, delayed calls, tweens, its
 // frame hooks and scene loads wait, and resume where they stood once the view goes. Input, web
 // transfers, the platform's hooks (on the platform's clock, which never stands) and music go on.
 //
@@ -93,7 +94,8 @@ class App {
   bool ScreenNeverSleeps() const { return screenNeverSleeps; }
   PlatformId Platform() const { return config.platform; }
   bool IsAndroid() const { return config.platform == PlatformId::Android; }
-  // True during the frame in which the Back key went down.
+  // True during the frame in which the Back key went down, unless an element that names the key
+  // "back" took it as a click (Android only, as the screens' own Back handling).
   bool BackKeyDown() const { return backKeyDown; }
   void Quit() { quitRequested = true; }
   bool QuitRequested() const { return quitRequested; }

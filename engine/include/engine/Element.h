@@ -169,8 +169,9 @@ class Cover : public Element {
  public:
   Cover();
   std::unique_ptr<Element> Clone() const override;
-  // A platform's own full-screen view (an advertisement) rather than the app's: while it is up
-  // in the app's overlay, the app stands still (App::Paused).
+  // A platform's own full-screen view (an advertisement), or a panel of the app's own that holds
+  // the game: while it is up at the top of the overlay or of the scene on screen, the app stands
+  // still (App::Paused). A layout sets it with "stopsApp".
   void SetStopsApp(bool stops) { stopsApp = stops; }
   bool StopsApp() const { return stopsApp; }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The names of the keys, as layouts name them on elements ("keys": ["space", "return"]) and as
 // the console presses them: "a" to "z", "0" to "9", "space", "return", "backspace" and the arrows
-// "left", "right", "up", "down". Escape is the Back key, which has its own way in.
+// "left", "right", "up", "down", and "back": the Back key (Escape in the window) has its own way
+// in, and where it acts (Android) it clicks an element that names it instead of reaching the
+// screens' own handlers.
 #include <optional>
 #include <string_view>
 

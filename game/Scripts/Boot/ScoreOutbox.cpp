@@ -1,7 +1,14 @@
-// The outbox of won games: keeping a submission, sending the oldest, reading the answer.
+// The outbox of the score service's requests: keeping one, sending the oldest, reading the
+// answer.
+//
+//   kinds       the paths it carries, what the log calls each, the replies that mean "held"
+//   replies     the service's `msg`, and whether it decides
+//   ScoreOutbox keeping, tracking, sending, answers
 #include "Scripts/Boot/ScoreOutbox.h"
 
 #include <algorithm>
+#include <array>
+#include <map>
 #include <string>
 
 #include "Config.h"
@@ -9,9 +16,39 @@
 #include "engine/App.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
-#include "protocol/Endpoints.h"
 
 namespace {
+
+// ---------------------------------------------------------------------------------------------
+// kinds
+
+// A path the outbox carries. Besides "ok", the service says it already holds the request when
+// an earlier attempt reached it and only the reply was lost.
+struct Carried {
+  std::string_view path;
+  std::string_view single, plural;  // the log's words for it
+  std::string_view alreadyHeld;
+};
+constexpr std::array<Carried, 2> carried{{
+    {protocol::saveScorePath, "won game", "won games", "replay"},
+    {protocol::reportQuestionPath, "question report", "question reports", "already_reported"},
+}};
+
+// None for a path that no request of this app goes to (a row that is not the app's own).
+const Carried* CarriedTo(std::string_view path) {
+  const auto it = std::find_if(carried.begin(), carried.end(), [&](const Carried& c) { return c.path == path; });
+  return it == carried.end() ? nullptr : &*it;
+}
+
+std::string Counted(std::string_view path, int count) {
+  const Carried* kind = CarriedTo(path);
+  const std::string_view words =
+      kind ? (count == 1 ? kind->single : kind->plural) : (count == 1 ? "request of no known path" : "requests of no known path");
+  return (count == 1 ? std::string("a") : std::to_string(count)) + " " + std::string(words);
+}
+
+// ---------------------------------------------------------------------------------------------
+// replies
 
 // The service's `msg`, when the reply carries one as JSON.
 std::optional<std::string> ReplyMsg(const platform::HttpResult& result) {
@@ -20,7 +57,7 @@ std::optional<std::string> ReplyMsg(const platform::HttpResult& result) {
   return reply["msg"].get<std::string>();
 }
 
-// The service has decided about the submission: a reply that carries a JSON `msg`, unless its
+// The service has decided about the request: a reply that carries a JSON `msg`, unless its
 // status says the service is overloaded or broken (429, 5xx) and may decide otherwise later.
 bool Decided(const platform::HttpResult& result) {
   if (result.outcome != platform::HttpOutcome::Success && result.outcome != platform::HttpOutcome::HttpError)
@@ -30,6 +67,9 @@ bool Decided(const platform::HttpResult& result) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// ScoreOutbox
 
 ScoreOutbox::ScoreOutbox(std::filesystem::path shippedDatabase, std::filesystem::path workingDatabase)
     : dbManager(std::move(shippedDatabase), std::move(workingDatabase)) {}
@@ -41,12 +81,13 @@ platform::Database& ScoreOutbox::Db() {
   return dbManager;
 }
 
-ScoreOutbox::SubmissionId ScoreOutbox::Submit(const platform::FormFields& form) {
-  if (!OutboxTable::Add(Db(), form)) {
-    platform::LogError("a won game cannot be written to the database; it waits for the score service until the app ends");
-    unkept.push_back(form);
+ScoreOutbox::SubmissionId ScoreOutbox::Submit(const platform::FormFields& form, std::string_view path) {
+  if (!OutboxTable::Add(Db(), path, form)) {
+    platform::LogError(Counted(path, 1) +
+                       " cannot be written to the database; it waits for the score service until the app ends");
+    unkept.push_back({std::string(path), form});
   }
-  // Sending until an attempt ends: a new game tries the ones before it again at once.
+  // Sending until an attempt ends: a new request tries the ones before it again at once.
   submissions.push_back({OutboxTable::FormText(form), SubmissionState::Sending});
   if (submissions.size() > tracked) {
     submissions.pop_front();
@@ -75,6 +116,15 @@ void ScoreOutbox::SendPending() {
 
 int ScoreOutbox::Waiting() { return OutboxTable::Count(Db()) + static_cast<int>(unkept.size()); }
 
+std::string ScoreOutbox::WaitingSummary() {
+  std::map<std::string, int> counts;  // by path
+  for (const Outbox& row : OutboxTable::All(Db())) ++counts[row.Path];
+  for (const Unkept& request : unkept) ++counts[request.path];
+  std::string summary;
+  for (const auto& [path, count] : counts) summary += (summary.empty() ? "" : ", ") + Counted(path, count);
+  return summary;
+}
+
 void ScoreOutbox::Step(engine::App& app, double now) {
   if (transfer) {
     if (transfer->Done()) Answered(app, now);
@@ -94,38 +144,41 @@ void ScoreOutbox::SendOldest(engine::App& app) {
   retryAt.reset();
   for (std::optional<Outbox> row; (row = OutboxTable::Oldest(Db()));) {
     const std::optional<platform::FormFields> form = OutboxTable::FormOf(row->Form);
-    if (!form) {  // no service can ever decide about it
-      platform::LogError("a kept submission is not a form and is dropped: " + row->Form);
+    // No service can ever decide about it: it is not a form, or goes nowhere the app sends to.
+    if (!form || !CarriedTo(row->Path)) {
+      platform::LogError("a kept request is dropped: " + std::string(form ? "no path of the service: " + row->Path
+                                                                          : "not a form: " + row->Form));
       if (OutboxTable::Remove(Db(), row->Id)) continue;
       break;
     }
     sendingId = row->Id;
     sendingForm = row->Form;
-    Send(app, *form);
+    Send(app, row->Path, *form);
     return;
   }
   if (!unkept.empty()) {
     sendingId = 0;
-    sendingForm = OutboxTable::FormText(unkept.front());
-    Send(app, unkept.front());
+    sendingForm = OutboxTable::FormText(unkept.front().form);
+    Send(app, unkept.front().path, unkept.front().form);
   }
 }
 
-void ScoreOutbox::Send(engine::App& app, const platform::FormFields& form) {
-  transfer = app.Web().PostForm(Config::ServiceBaseAddress() + std::string(protocol::saveScorePath), form);
+void ScoreOutbox::Send(engine::App& app, const std::string& path, const platform::FormFields& form) {
+  sendingPath = path;
+  transfer = app.Web().PostForm(Config::ServiceBaseAddress() + path, form);
 }
 
 void ScoreOutbox::Answered(engine::App& app, double now) {
   const platform::HttpResult result = transfer->Result();
   transfer.reset();
+  const std::string what = Counted(sendingPath, 1);
   if (Decided(result)) {
     const std::string msg = *ReplyMsg(result);
-    // A replay is a game the service already holds: an earlier attempt reached it and only
-    // its reply was lost.
-    if (msg == "ok" || msg == "replay") Track(sendingForm, SubmissionState::Saved);
+    const Carried* kind = CarriedTo(sendingPath);
+    if (msg == "ok" || (kind && msg == kind->alreadyHeld)) Track(sendingForm, SubmissionState::Saved);
     else {
       Track(sendingForm, SubmissionState::Refused);
-      platform::LogError("the score service refused a won game: " + msg);
+      platform::LogError("the score service refused " + what + ": " + msg);
     }
     if (sendingId == 0) unkept.pop_front();
     else OutboxTable::Remove(Db(), sendingId);
@@ -136,7 +189,8 @@ void ScoreOutbox::Answered(engine::App& app, double now) {
   retryAt = now + pause;
   for (Tracked& t : submissions)  // the whole outbox pauses, not only the one that was sent
     if (t.state == SubmissionState::Sending) t.state = SubmissionState::Waiting;
-  platform::LogInfo("a won game waits for the score service (" + (result.error.empty() ? "no decision" : result.error) +
-                    "); next attempt in " + std::to_string(static_cast<int>(pause)) + " s");
+  platform::LogInfo(what + " waits for the score service (" + (result.error.empty() ? "no decision" : result.error) +
+                    "); waiting: " + WaitingSummary() + "; next attempt in " + std::to_string(static_cast<int>(pause)) +
+                    " s");
   pause = std::min(pause * 2, longestPause);
 }

@@ -18,6 +18,7 @@
 //   GameManagerSettings.cpp   the profile reads and the running total on the settings row
 //   GameManagerHistory.cpp    the user's answers noted, the finished game written to the history,
 //                             and the same answers as the short text the user shares
+//   GameManagerReport.cpp     the moments at which the report flag (ReportManager) is offered
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -157,6 +158,13 @@ class GameManager : public engine::Behaviour {
   // The win panel's line about the submission: saved, waiting for a later attempt, or (no
   // answer yet, or refused) nothing.
   void ShowSubmissionState();
+
+  // --- Report of a question (ReportManager): offered while its right answer is on screen
+  // The board question on screen, from its verdict until the board returns.
+  void OfferBoardReport();
+  void WithdrawReport();
+  // The final question, on its result panel.
+  void OfferFinalReport(bool won);
 
   // --- Settings row
   std::string GetPlayerName();

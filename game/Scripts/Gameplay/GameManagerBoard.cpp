@@ -160,6 +160,7 @@ void GameManager::ShowCategory() {
 
 engine::Task GameManager::ShowCategoryWithDelay(bool hideBlocker) {
   co_await engine::Wait(3);
+  WithdrawReport();
   HideNPCCloud();
   if (hideBlocker && currentChooser == 0) {
     blockerNPC->SetActive(false);

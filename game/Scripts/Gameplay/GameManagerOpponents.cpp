@@ -57,6 +57,7 @@ void GameManager::OnNPCAnswer() {
   }
   StartSequence(ShowCategoryWithDelay(!right));
   UpdateScore();
+  OfferBoardReport();
 }
 
 int GameManager::AI_GetAnswer(int /*player*/, int /*questionPos*/) {

@@ -58,6 +58,7 @@ void GameManager::ShowGameOver() {
   if (!finalQuestion)
     textGameOverInfo->SetText("ŻEBY WZIĄĆ UDZIAŁ W WIELKIM FINALE POTRZEBUJESZ MINIMUM 200 PUNKTÓW");
   for (int p = 0; p < 3; ++p) gameOverScore[p]->SetText(std::to_string(playerScore[p]));
+  OfferFinalReport(false);
   canvasGameOver->SetActive(true);
   engine::Fade(*canvasGameOver, 1, 0.3);
 }
@@ -66,6 +67,7 @@ void GameManager::ShowWin() {
   PlaySoundEffect("win");
   winScore->SetText(std::to_string(playerScore[0]));
   ShowSubmissionState();
+  OfferFinalReport(true);
   canvasWin->SetActive(true);
   engine::Fade(*canvasWin, 1, 0.3);
 }

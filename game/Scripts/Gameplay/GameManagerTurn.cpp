@@ -147,6 +147,7 @@ engine::Task GameManager::ShowAnswerCorrect(engine::Image* seleted) {
   lightQuestion[currentPlayer]->SetPicture("game/light_green");
   PlaySoundEffect("right");
   UpdateScore();
+  OfferBoardReport();
 }
 
 engine::Task GameManager::ShowAnswerIncorrect(std::string answer, engine::Image* seleted) {
@@ -158,6 +159,7 @@ engine::Task GameManager::ShowAnswerIncorrect(std::string answer, engine::Image*
   lightQuestion[currentPlayer]->SetPicture("game/light_red");
   PlaySoundEffect("wrong");
   UpdateScore();
+  OfferBoardReport();
 }
 
 void GameManager::ShowNoAnswer() {

@@ -2,9 +2,11 @@
 
 #include "Scripts/Gameplay/GameButtons.h"
 #include "Scripts/Gameplay/GameManager.h"
+#include "Scripts/Gameplay/ReportManager.h"
 
 void RegisterGameplayClasses(engine::Registry& registry) {
   registry.Add<GameManager>("GameManager");
+  registry.Add<ReportManager>("ReportManager");
   registry.Add<ButtonGrzybek>("ButtonGrzybek");
   registry.Add<ButtonQuestion>("ButtonQuestion");
   registry.Add<ButtonAnswer>("ButtonAnswer");
