@@ -346,7 +346,9 @@ TEST_F(ScoreOutboxTest, RowsOfAnOlderAppsTableStayWonGamesAndNewRowsKeepTheirPat
     ASSERT_TRUE(db.Execute("CREATE TABLE Outbox (Id INTEGER PRIMARY KEY AUTOINCREMENT, Form TEXT NOT NULL)"));
     for (int i = 0; i < 2; ++i)
       ASSERT_TRUE(db.Execute("INSERT INTO Outbox (Form) VALUES (?)", {OutboxTable::FormText(game)}));
-    if (c.newRow) ASSERT_TRUE(OutboxTable::Add(db, report, AReport()));
+    if (c.newRow) {
+      ASSERT_TRUE(OutboxTable::Add(db, report, AReport()));
+    }
     ASSERT_TRUE(db.Execute("UPDATE Settings SET Version = 1"));
     ASSERT_TRUE(DatabaseUpgrade::Run(db));
     const std::vector<Outbox> after = OutboxTable::All(db);
@@ -355,7 +357,9 @@ TEST_F(ScoreOutboxTest, RowsOfAnOlderAppsTableStayWonGamesAndNewRowsKeepTheirPat
     EXPECT_EQ(paths, c.paths);
     ASSERT_EQ(after.size(), c.paths.size());
     EXPECT_EQ(OutboxTable::FormOf(after[0].Form), game);
-    if (c.newRow) EXPECT_EQ(OutboxTable::FormOf(after[2].Form), AReport());
+    if (c.newRow) {
+      EXPECT_EQ(OutboxTable::FormOf(after[2].Form), AReport());
+    }
   }
 }
 
