@@ -38,14 +38,12 @@ bool Add(platform::Database& db, std::string_view path, const platform::FormFiel
 }
 
 std::optional<Outbox> Oldest(platform::Database& db) {
-  if (!Ensure(db)) return std::nullopt;
   std::vector<Outbox> rows = db.Query<Outbox>("SELECT Id, Form, Path FROM Outbox ORDER BY Id LIMIT 1");
   if (rows.empty()) return std::nullopt;
   return std::move(rows.front());
 }
 
 int Count(platform::Database& db) {
-  if (!Ensure(db)) return 0;
   const std::vector<RowCount> rows = db.Query<RowCount>("SELECT count(*) AS Count FROM Outbox");
   return rows.empty() ? 0 : rows.front().Count;
 }

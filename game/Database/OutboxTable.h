@@ -19,7 +19,8 @@ bool Ensure(platform::Database& db);
 
 // Keeps a form for the path, in a transaction of its own: it is on disk when this returns true.
 bool Add(platform::Database& db, std::string_view path, const platform::FormFields& form);
-// The oldest waiting row, if any.
+// The oldest waiting row, if any, and the rows' count: of a table that Ensure has made. They come
+// at every frame that asks, and Ensure's look at the table costs many times a count.
 std::optional<Outbox> Oldest(platform::Database& db);
 int Count(platform::Database& db);
 bool Remove(platform::Database& db, int id);

@@ -75,10 +75,15 @@ ScoreOutbox::ScoreOutbox(std::filesystem::path shippedDatabase, std::filesystem:
     : dbManager(std::move(shippedDatabase), std::move(workingDatabase)) {}
 
 // Opened at the first use, which comes after the boot scene's database upgrade: a connection
-// opened before would hold the replaced file.
+// opened before would hold the replaced file. The table is made sure of once, then.
 platform::Database& ScoreOutbox::Db() {
-  if (!dbManager.IsOpen()) dbManager.Init();
+  if (!dbManager.IsOpen()) tableReady = dbManager.Init() && OutboxTable::Ensure(dbManager);
   return dbManager;
+}
+
+std::optional<Outbox> ScoreOutbox::OldestKept() {
+  platform::Database& db = Db();
+  return tableReady ? OutboxTable::Oldest(db) : std::nullopt;
 }
 
 ScoreOutbox::SubmissionId ScoreOutbox::Submit(const platform::FormFields& form, std::string_view path) {
@@ -114,7 +119,10 @@ void ScoreOutbox::SendPending() {
   else sendWanted = true;
 }
 
-int ScoreOutbox::Waiting() { return OutboxTable::Count(Db()) + static_cast<int>(unkept.size()); }
+int ScoreOutbox::Waiting() {
+  platform::Database& db = Db();
+  return (tableReady ? OutboxTable::Count(db) : 0) + static_cast<int>(unkept.size());
+}
 
 std::string ScoreOutbox::WaitingSummary() {
   std::map<std::string, int> counts;  // by path
@@ -142,7 +150,7 @@ std::optional<double> ScoreOutbox::NextDue() const {
 void ScoreOutbox::SendOldest(engine::App& app) {
   sendWanted = false;
   retryAt.reset();
-  for (std::optional<Outbox> row; (row = OutboxTable::Oldest(Db()));) {
+  for (std::optional<Outbox> row; (row = OldestKept());) {
     const std::optional<platform::FormFields> form = OutboxTable::FormOf(row->Form);
     // No service can ever decide about it: it is not a form, or goes nowhere the app sends to.
     if (!form || !CarriedTo(row->Path)) {

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Database/Model/Outbox.h"
 #include "platform/Database.h"
 #include "platform/Http.h"
 #include "protocol/Endpoints.h"
@@ -69,6 +70,7 @@ class ScoreOutbox {
   };
 
   platform::Database& Db();
+  std::optional<Outbox> OldestKept();
   void SendOldest(engine::App& app);
   void Send(engine::App& app, const std::string& path, const platform::FormFields& form);
   void Answered(engine::App& app, double now);
@@ -82,6 +84,7 @@ class ScoreOutbox {
   };
 
   platform::Database dbManager;
+  bool tableReady = false;  // the working database has the Outbox table
   std::deque<Unkept> unkept;  // the requests the database could not take
   std::shared_ptr<platform::HttpTransfer> transfer;
   int sendingId = 0;  // the row on its way; 0 for the first of `unkept`
