@@ -11,7 +11,7 @@
 namespace {
 
 using server::ReadProxyHeader;
-using Status = server::ProxyHeaderRead::Status;
+using ReadStatus = server::ProxyHeaderRead::Status;
 
 const std::string signature("\r\n\r\n\0\r\nQUIT\n", 12);
 
@@ -65,7 +65,7 @@ TEST(ProxyHeader, WholeHeadersTellTheClientsAddress) {
   };
   for (const WholeCase& c : cases) {
     const auto read = ReadProxyHeader(c.header + "\x16\x03\x01");  // a TLS handshake after it
-    ASSERT_EQ(read.status, Status::Complete) << c.what << ": " << read.error;
+    ASSERT_EQ(read.status, ReadStatus::Complete) << c.what << ": " << read.error;
     EXPECT_EQ(read.length, c.header.size()) << c.what;
     EXPECT_EQ(read.source.has_value(), !c.address.empty()) << c.what;
     if (read.source) {
@@ -109,7 +109,7 @@ TEST(ProxyHeader, BrokenHeadersAreRefused) {
   };
   for (const BrokenCase& c : cases) {
     const auto read = ReadProxyHeader(c.bytes);
-    EXPECT_EQ(read.status, Status::Malformed) << c.what;
+    EXPECT_EQ(read.status, ReadStatus::Malformed) << c.what;
     EXPECT_FALSE(read.error.empty()) << c.what;
   }
 }
@@ -122,12 +122,12 @@ TEST(ProxyHeader, ReadingWhatItAsksForNeverTakesAByteAfterTheHeader) {
     const std::string wire = header + tls;
     std::size_t taken = 0;
     server::ProxyHeaderRead read;
-    for (int step = 0; step < 200 && (read = ReadProxyHeader(wire.substr(0, taken))).status == Status::Incomplete; ++step) {
+    for (int step = 0; step < 200 && (read = ReadProxyHeader(wire.substr(0, taken))).status == ReadStatus::Incomplete; ++step) {
       ASSERT_GT(read.length, taken) << header;
       ASSERT_LE(read.length, header.size()) << header;
       taken = read.length;
     }
-    EXPECT_EQ(read.status, Status::Complete) << header << read.error;
+    EXPECT_EQ(read.status, ReadStatus::Complete) << header << read.error;
     EXPECT_EQ(read.length, header.size());
   }
 }
@@ -135,7 +135,7 @@ TEST(ProxyHeader, ReadingWhatItAsksForNeverTakesAByteAfterTheHeader) {
 TEST(ProxyHeader, TheFirstBytesOfEitherVersionAskForMore) {
   for (const std::string& start : {std::string(), std::string("PRO"), std::string("PROXY TCP4 1.2"), signature.substr(0, 5),
                                    signature, Binary(0x21, 0x11, ipv4Block).substr(0, 20)})
-    EXPECT_EQ(ReadProxyHeader(start).status, Status::Incomplete) << start;
+    EXPECT_EQ(ReadProxyHeader(start).status, ReadStatus::Incomplete) << start;
 }
 
 }  // namespace
