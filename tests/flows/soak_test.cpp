@@ -73,11 +73,14 @@ class Soak : public ::testing::Test {
     std::set<std::string> visible;
     std::vector<std::string> buttons;
   };
+  // The tree is walked where the reply holds it: a copy of it at every look cost more than the
+  // game itself under the sanitizers.
   Screen Look() {
     Screen screen;
-    std::vector<Json> pending{Do({{"dump", true}})["element"]};
+    const Json tree = Do({{"dump", true}});
+    std::vector<const Json*> pending{&tree.at("element")};
     while (!pending.empty()) {
-      Json e = std::move(pending.back());
+      const Json& e = *pending.back();
       pending.pop_back();
       if (!e.value("visible", false)) continue;
       const std::string id = e.value("id", "");
@@ -85,7 +88,8 @@ class Soak : public ::testing::Test {
         screen.visible.insert(id);
         if (e.value("kind", "") == "button" && e.value("enabled", false)) screen.buttons.push_back(id);
       }
-      for (Json& child : e["children"]) pending.push_back(std::move(child));
+      if (const auto children = e.find("children"); children != e.end())
+        for (const Json& child : *children) pending.push_back(&child);
     }
     return screen;
   }
