@@ -15,7 +15,10 @@ if(TELETURNIEJ_CCACHE AND TELETURNIEJ_CCACHE_PROGRAM)
   # matter; the base folder keeps hits across clones in other folders.
   # Depend mode takes a miss's headers from the compiler's own dependency file instead of
   # running the preprocessor first.
-  set(launcher env CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+  # The old precompiled header goes before its own compile (cmake/compile-without-stale-pch says
+  # why).
+  set(launcher ${CMAKE_CURRENT_LIST_DIR}/compile-without-stale-pch
+      env CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
       CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} CCACHE_DEPEND=1 ${TELETURNIEJ_CCACHE_PROGRAM})
   foreach(language C CXX)
     set(given "${CMAKE_${language}_COMPILER_LAUNCHER}")
