@@ -10,6 +10,7 @@
 //   frame loop     the eight steps of a frame, the windowed loop (at the target rate while
 //                  something moves, asleep until an event or a due moment otherwise)
 #include "engine/App.h"
+#include "engine/Tween.h"
 
 #include <algorithm>
 #include <chrono>

@@ -12,6 +12,7 @@
 #include <exception>
 #include <unordered_set>
 
+#include "engine/Tween.h"
 #include "platform/Log.h"
 
 namespace engine {
@@ -48,7 +49,8 @@ void Scene::Silence(Behaviour& behaviour) {
   behaviour.delayedCalls.clear();
 }
 
-Scene::Scene(std::string name, int buildIndex) : name(std::move(name)), buildIndex(buildIndex) {
+Scene::Scene(std::string name, int buildIndex)
+    : name(std::move(name)), buildIndex(buildIndex), tweens(std::make_unique<TweenRunner>()) {
   root = std::make_unique<Group>();
   root->SetName(this->name);
   root->SetSize({720, 1280});
@@ -59,7 +61,7 @@ Scene::~Scene() {
   for (auto* list : {&behaviours, &destroyedBehaviours})
     for (auto& b : *list)
       if (b) Silence(*b);
-  tweens.Clear();
+  tweens->Clear();
   behaviours.clear();
   destroyedBehaviours.clear();
 }
@@ -151,7 +153,7 @@ void Scene::DestroyElement(Element& element) {
     b->destroyed = true;
     destroyedBehaviours.push_back(std::move(b));
   }
-  for (const Element* e : SubtreeOf(element)) tweens.KillTweensOf(*e);
+  for (const Element* e : SubtreeOf(element)) tweens->KillTweensOf(*e);
   destroyedElements.push_back(element.Parent()->DetachChild(element));
   IndexIds();
 }
@@ -164,7 +166,7 @@ void Scene::MoveSubtreeTo(Element& element, Scene& target) {
     b->scene = &target;
     target.behaviours.push_back(std::move(b));
   }
-  tweens.MoveTweensTo(target.tweens, [&](const Element& e) { return members.count(&e) > 0; });
+  tweens->MoveTweensTo(*target.tweens, [&](const Element& e) { return members.count(&e) > 0; });
   Element& moved = target.root->AddChild(element.Parent()->DetachChild(element));
   moved.SetWorldPosition(world);
   IndexIds();

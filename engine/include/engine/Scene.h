@@ -13,11 +13,11 @@
 
 #include "engine/Behaviour.h"
 #include "engine/Element.h"
-#include "engine/Tween.h"
 
 namespace engine {
 
 class Registry;
+class TweenRunner;
 
 class Scene {
  public:
@@ -66,8 +66,9 @@ class Scene {
   // scene (objects that survive scene changes).
   void MoveSubtreeTo(Element& element, Scene& target);
 
-  TweenRunner& Tweens() { return tweens; }
-  const TweenRunner& Tweens() const { return tweens; }
+  // Held apart, so that only the files that use tweens compile their header.
+  TweenRunner& Tweens() { return *tweens; }
+  const TweenRunner& Tweens() const { return *tweens; }
 
   // Whether anything drawn in the tree changed since the last call (a new scene has).
   void MarkPictureChanged() { pictureChanged = true; }
@@ -100,7 +101,7 @@ class Scene {
   std::unique_ptr<Element> root;
   std::vector<std::unique_ptr<Behaviour>> behaviours;
   std::unordered_map<std::string, Element*> ids;
-  TweenRunner tweens;
+  std::unique_ptr<TweenRunner> tweens;
   std::vector<std::unique_ptr<Behaviour>> destroyedBehaviours;
   std::vector<std::unique_ptr<Element>> destroyedElements;
   int walking = 0;  // frame phases in progress over the behaviour list
