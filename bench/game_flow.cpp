@@ -21,6 +21,7 @@
 #include "TempFolder.h"
 #include "TileSpelling.h"
 #include "engine/App.h"
+#include "engine/DriveConsole.h"
 #include "platform/Json.h"
 #include "protocol/Forms.h"
 

@@ -4,6 +4,7 @@
 
 #include "Database/DataFiles.h"
 #include "Scripts/Classes.h"
+#include "engine/DriveConsole.h"
 
 namespace {
 
@@ -51,7 +52,9 @@ AssembledGame::AssembledGame(const Options& options, GameHost host)
       screens(StepsServices(app, *services), *services) {
   // The console listens before the boot scene starts, so that it hears the whole log.
   if (options.drive) {
-    console.emplace(app);
+    console = std::make_unique<engine::DriveConsole>(app);
     screens.AddConsoleCommands(*console);
   }
 }
+
+AssembledGame::~AssembledGame() = default;

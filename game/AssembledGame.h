@@ -9,17 +9,19 @@
 // before (the data folder, DataFiles; the score service's address, Config), starting the app,
 // a local score service, and the loop that runs it (the window's or the console's).
 #include <memory>
-#include <optional>
 
 #include "Options.h"
 #include "Scripts/Boot/AdScreens.h"
 #include "Scripts/Boot/AppServices.h"
 #include "engine/App.h"
 #include "engine/Backend.h"
-#include "engine/DriveConsole.h"
 #include "engine/Registry.h"
 #include "platform/Browser.h"
 #include "platform/Http.h"
+
+namespace engine {
+class DriveConsole;
+}
 
 // What the app runs on, chosen by the caller beside the command line.
 struct GameHost {
@@ -38,19 +40,21 @@ class AssembledGame {
   // The seed, the wall clock's start, the platform, the screen and the SDKs' form come from the
   // options, the console from --drive; the services keep their files in DataFiles' data folder.
   AssembledGame(const Options& options, GameHost host);
+  ~AssembledGame();
   AssembledGame(const AssembledGame&) = delete;
   AssembledGame& operator=(const AssembledGame&) = delete;
 
   engine::App& App() { return app; }
   AppServices& Services() { return *services; }
   const engine::Registry& Classes() const { return registry; }
-  // The console under --drive; null otherwise.
-  engine::DriveConsole* Console() { return console ? &*console : nullptr; }
+  // The console under --drive; null otherwise. Held apart, so that only the files that talk to
+  // it compile its header.
+  engine::DriveConsole* Console() { return console.get(); }
 
  private:
   std::unique_ptr<AppServices> services;
   engine::Registry registry;
   engine::App app;
   AdScreens screens;
-  std::optional<engine::DriveConsole> console;
+  std::unique_ptr<engine::DriveConsole> console;
 };

@@ -17,6 +17,7 @@
 #include "LocalScoreService.h"
 #include "Options.h"
 #include "engine/Backend.h"
+#include "engine/DriveConsole.h"
 #include "platform/Browser.h"
 #include "platform/Http.h"
 #include "platform/Log.h"

@@ -13,6 +13,7 @@
 #include "Database/DataFiles.h"
 #include "Options.h"
 #include "TempFolder.h"
+#include "engine/DriveConsole.h"
 #include "platform/Database.h"
 
 class DrivenApp {
