@@ -85,10 +85,11 @@ class ScoreOutboxTest : public FinalRoundTest {
     ASSERT_TRUE(OutboxTable::Add(db, path, form));
   }
 
-  // Steps the app's clock by this much, a second at a time, letting every transfer end.
+  // Steps the app's clock by this much, a second at a time, letting every transfer end: one
+  // frame a second, not sixty, since the pauses are minutes long and checked to the second.
   void Pass(double seconds) {
     for (double passed = 0; passed < seconds; passed += 1) {
-      Tick(1);
+      Frame(1);
       ASSERT_TRUE(AwaitOutcome());
     }
   }
