@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <set>
 #include <sstream>
 
@@ -27,16 +30,33 @@ using platform::Json;
 // ---------------------------------------------------------------------------------------------
 // Reading
 
-Json ReadJson(const std::filesystem::path& file) {
+// A file's JSON. The last text read of each file is kept beside what it parsed to, for the
+// process: a scene opens again and again (every game, every return to the menu, every test's
+// app), and parsing its layout cost more than building it; a file whose text changed is parsed
+// afresh. Scenes load on the app's thread, but the lock keeps two apps of one process apart.
+std::shared_ptr<const Json> ReadJson(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) throw LayoutError(file.string() + ": cannot be read");
   std::stringstream text;
   text << in.rdbuf();
-  try {
-    return Json::parse(text.str());
-  } catch (const Json::parse_error& e) {
-    throw LayoutError(file.string() + ": not valid JSON: " + e.what());
+  struct Parsed {
+    std::string text;
+    std::shared_ptr<const Json> json;
+  };
+  static std::mutex mutex;
+  static std::map<std::string, Parsed> parsed;  // by path: one text each, however often it changes
+  const std::lock_guard lock(mutex);
+  Parsed& last = parsed[file.string()];
+  if (!last.json || last.text != text.view()) {
+    try {
+      last.json = std::make_shared<const Json>(Json::parse(text.view()));
+    } catch (const Json::parse_error& e) {
+      parsed.erase(file.string());
+      throw LayoutError(file.string() + ": not valid JSON: " + e.what());
+    }
+    last.text = std::move(text).str();
   }
+  return last.json;
 }
 
 // An element's keys, read with their types checked; errors name the file and the element.
@@ -334,7 +354,8 @@ class SceneLoader {
   SceneLoader(const std::filesystem::path& file, const Registry& registry) : file(file.string()), registry(registry) {}
 
   std::unique_ptr<Scene> Load(std::string name, int buildIndex) {
-    Json layout = ReadJson(file);
+    const std::shared_ptr<const Json> read = ReadJson(file);
+    const Json& layout = *read;
     if (!layout.is_object() || !layout.contains("elements") || !layout["elements"].is_array())
       throw LayoutError(file + ": a layout is an object with an \"elements\" list");
     auto scene = std::make_unique<Scene>(std::move(name), buildIndex);
@@ -472,7 +493,8 @@ std::unique_ptr<Scene> LoadScene(const std::filesystem::path& layoutFile, std::s
 // Build list
 
 BuildList LoadBuildList(const std::filesystem::path& file, const std::filesystem::path& scenesFolder) {
-  Json list = ReadJson(file);
+  const std::shared_ptr<const Json> read = ReadJson(file);
+  const Json& list = *read;
   if (!list.is_array()) throw LayoutError(file.string() + ": the build list is a list of scenes");
   BuildList scenes;
   for (const Json& entry : list) {
