@@ -11,7 +11,7 @@
 namespace bank {
 namespace {
 
-std::string Place(const std::filesystem::path& file, int line) {
+std::string FileAndLine(const std::filesystem::path& file, int line) {
   return file.filename().string() + ":" + std::to_string(line);
 }
 
@@ -35,12 +35,12 @@ void WriteReport(const Bank& bank, std::ostream& out) {
   for (const Category& category : bank.categories)
     for (const BoardQuestion& q : category.questions) {
       ++perLevel["level " + std::to_string(q.level)];
-      noteRight(q.a, Place(category.file, q.line));
+      noteRight(q.a, FileAndLine(category.file, q.line));
     }
   for (const FinalQuestion& q : bank.finals) {
     ++perTopic[q.category];
     ++perFile[q.file.filename().string()];
-    noteRight(q.answer.substr(0, q.answer.find(',')), Place(q.file, q.line));
+    noteRight(q.answer.substr(0, q.answer.find(',')), FileAndLine(q.file, q.line));
   }
 
   out << "board: " << bank.categories.size() << " categories\n";
@@ -70,7 +70,7 @@ void WriteReport(const Bank& bank, std::ostream& out) {
   out << "finals whose answer is cut inside a word beside fewer than " << minCutDecoyWords
       << " decoy words cut the same way: " << cut.size() << " (at most " << maxCutAlonePercent
       << " % of the finals)\n";
-  for (const Diagnostic& d : cut) out << "  " << Place(d.file, d.line) << "\n";
+  for (const Diagnostic& d : cut) out << "  " << FileAndLine(d.file, d.line) << "\n";
   out << "near-duplicate facts (questions of different files sharing rare words):\n";
   for (const NearDuplicate& pair : FindNearDuplicates(bank)) {
     out << "  " << pair.first << " " << pair.second << ":";

@@ -38,7 +38,7 @@ std::vector<Asked> AllAsked(const Bank& bank) {
   return asked;
 }
 
-std::string Place(const Asked& asked) {
+std::string WhereAsked(const Asked& asked) {
   return asked.file.parent_path().filename().string() + "/" + asked.file.filename().string() + ":" +
          std::to_string(asked.line);
 }
@@ -65,7 +65,7 @@ std::vector<NearDuplicate> FindNearDuplicates(const Bank& bank) {
   std::vector<NearDuplicate> found;
   for (const auto& [pair, entry] : shared)
     if (entry.first.size() >= minSharedWords && entry.second)
-      found.push_back({Place(asked[pair.first]), Place(asked[pair.second]), entry.first});
+      found.push_back({WhereAsked(asked[pair.first]), WhereAsked(asked[pair.second]), entry.first});
   return found;
 }
 

@@ -10,7 +10,7 @@
 namespace bank {
 namespace {
 
-struct Place {
+struct SourcePlace {
   std::filesystem::path file;
   int line = 0;
 
@@ -31,7 +31,7 @@ class RepeatFinder {
  public:
   explicit RepeatFinder(Diagnostics& diagnostics) : diagnostics(diagnostics) {}
 
-  void Add(const Place& place, const std::string& question, std::vector<std::string> answers) {
+  void Add(const SourcePlace& place, const std::string& question, std::vector<std::string> answers) {
     if (const auto [first, isNew] = questions.emplace(ComparableForm(question), place); !isNew)
       diagnostics.push_back({place.file, place.line, "the question repeats the one at " + first->second.Text()});
     if (const auto [first, isNew] = answerSets.emplace(AnswerSetKey(std::move(answers)), place); !isNew)
@@ -40,8 +40,8 @@ class RepeatFinder {
 
  private:
   Diagnostics& diagnostics;
-  std::map<std::string, Place> questions;
-  std::map<std::string, Place> answerSets;
+  std::map<std::string, SourcePlace> questions;
+  std::map<std::string, SourcePlace> answerSets;
 };
 
 }  // namespace
