@@ -251,7 +251,7 @@ std::variant<Profile, BadField> ReadRegistration(const std::vector<FormField>& f
   if (!username) return BadField{"username"};
   if (!IsGender(v[3])) return BadField{"gender"};
   if (!IsAvatar(v[4])) return BadField{"avatar"};
-  if (!IsDigits(v[5], 20)) return BadField{"id"};
+  if (!protocol::IsProfileId(v[5])) return BadField{"id"};
   if (v[6] != protocol::platformTag) return BadField{"system"};
   return Profile{std::string(v[5]), *username, NameKey(*username), "", std::string(v[3]), std::string(v[4])};
 }
@@ -270,7 +270,7 @@ std::variant<ScoreForm, BadField> ReadScoreForm(const std::vector<FormField>& fo
   if (v[5] != protocol::platformTag) return BadField{"system"};
   const auto score = Decimal<std::int32_t>(v[6]);
   if (!score) return BadField{"score"};
-  if (!IsDigits(v[7], 20)) return BadField{"id"};
+  if (!protocol::IsProfileId(v[7])) return BadField{"id"};
   if (!IsSignature(v[8])) return BadField{"hash"};
   const auto start = Decimal<std::int64_t>(v[9]);
   if (!start) return BadField{"s"};
@@ -290,7 +290,7 @@ std::variant<protocol::QuestionReport, BadField> ReadQuestionReport(const std::v
   const Values& v = std::get<Values>(read);
   if (v[0] != protocol::language) return BadField{"lang"};
   if (v[1] != protocol::platformTag) return BadField{"system"};
-  if (!IsDigits(v[2], 20)) return BadField{"id"};
+  if (!protocol::IsProfileId(v[2])) return BadField{"id"};
   const auto kind = protocol::QuestionKindNamed(v[3]);
   if (!kind) return BadField{"kind"};
   const auto question = BankNumber(v[4]);

@@ -1,5 +1,7 @@
 #include "protocol/Forms.h"
 
+#include <algorithm>
+
 #include "protocol/Endpoints.h"
 
 namespace protocol {
@@ -23,6 +25,10 @@ std::optional<Enum> Named(const std::array<std::string_view, count>& names, std:
 }
 
 }  // namespace
+
+bool IsProfileId(std::string_view id) {
+  return !id.empty() && id.size() <= 20 && std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
 
 std::string_view NameOf(QuestionKind kind) { return questionKindNames[static_cast<std::size_t>(kind)]; }
 std::string_view NameOf(ReportReason reason) { return reportReasonNames[static_cast<std::size_t>(reason)]; }

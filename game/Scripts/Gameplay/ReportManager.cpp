@@ -7,7 +7,6 @@
 #include "Scripts/Gameplay/ReportManager.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "Database/DataFiles.h"
 #include "Database/Model/Settings.h"
@@ -62,15 +61,11 @@ void ReportManager::OnCreate() {
   reportPanel->SetActive(false);
 }
 
-bool ReportManager::IsProfileId(const std::string& id) {
-  return !id.empty() && id.size() <= 20 && std::all_of(id.begin(), id.end(), [](unsigned char c) { return std::isdigit(c); });
-}
-
 // ---------------------------------------------------------------------------------------------
 // offer
 
 void ReportManager::Offer(Flag flag, protocol::QuestionKind kind, int question) {
-  if (!IsProfileId(profileId) || question <= 0) return;
+  if (!protocol::IsProfileId(profileId) || question <= 0) return;
   Withdraw();
   offered = Offered{kind, question, flag};
   ShowFlag(*offered);

@@ -44,9 +44,6 @@ class ReportManager : public engine::Behaviour {
   void Choose(protocol::ReportReason reason);
   void Cancel();
 
-  // A profile id as the service registers one: 1 to 20 digits.
-  static bool IsProfileId(const std::string& id);
-
   // --- state (the console's fields, with offeredKind and offeredQuestion: "board" or "final"
   // and the id while a flag offers a report, else "" and 0)
   std::string profileId;  // the settings row's

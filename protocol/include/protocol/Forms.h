@@ -19,6 +19,9 @@ inline constexpr std::array<std::string_view, 11> saveScoreFields{"lang", "gende
 inline constexpr std::array<std::string_view, 8> reportQuestionFields{"lang", "system", "id",     "kind",
                                                                       "question", "bank", "reason", "t"};
 
+// A profile identifier as the app makes it and the service takes it: 1 to 20 decimal digits.
+bool IsProfileId(std::string_view id);
+
 // The queries of the best scores and of a period's ranking.
 inline constexpr std::array<std::string_view, 1> topFields{"system"};
 inline constexpr std::array<std::string_view, 2> rankingFields{"system", "time"};
