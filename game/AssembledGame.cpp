@@ -4,7 +4,10 @@
 
 #include "Database/DataFiles.h"
 #include "Scripts/Classes.h"
+#include "engine/App.h"
+#include "engine/Backend.h"
 #include "engine/DriveConsole.h"
+#include "engine/Registry.h"
 
 namespace {
 
@@ -26,9 +29,9 @@ engine::App& StepsServices(engine::App& app, AppServices& services) {
   return app;
 }
 
-engine::Registry EveryGameClass() {
-  engine::Registry registry;
-  RegisterGameClasses(registry);
+std::unique_ptr<engine::Registry> EveryGameClass() {
+  auto registry = std::make_unique<engine::Registry>();
+  RegisterGameClasses(*registry);
   return registry;
 }
 
@@ -44,15 +47,15 @@ GameHost DrivenHost(platform::HttpSettings web) {
 AssembledGame::AssembledGame(const Options& options, GameHost host)
     : services(MakeAppServices(options, DataFiles::DataFolder())),
       registry(EveryGameClass()),
-      app(AppConfigFor(options, host), std::move(host.backend), registry,
+      app(std::make_unique<engine::App>(AppConfigFor(options, host), std::move(host.backend), *registry,
           engine::LoadBuildList(DataFiles::AssetsFolder() / "scenes" / "build.json", DataFiles::AssetsFolder() / "scenes"),
           engine::Resources({DataFiles::AssetsFolder(), DataFiles::GeneratedFolder()},
                             DataFiles::AssetsFolder() / "fonts" / "map.json"),
-          std::move(host.browser)),
-      screens(StepsServices(app, *services), *services) {
+          std::move(host.browser))),
+      screens(StepsServices(*app, *services), *services) {
   // The console listens before the boot scene starts, so that it hears the whole log.
   if (options.drive) {
-    console = std::make_unique<engine::DriveConsole>(app);
+    console = std::make_unique<engine::DriveConsole>(*app);
     screens.AddConsoleCommands(*console);
   }
 }

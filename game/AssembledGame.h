@@ -13,15 +13,17 @@
 #include "Options.h"
 #include "Scripts/Boot/AdScreens.h"
 #include "Scripts/Boot/AppServices.h"
-#include "engine/App.h"
-#include "engine/Backend.h"
-#include "engine/Registry.h"
 #include "platform/Browser.h"
 #include "platform/Http.h"
 
+// The app, its classes and its console are held apart, so that only the files that use them
+// compile their headers; a host is made with the backend's (engine/Backend.h).
 namespace engine {
+class App;
+class Backend;
 class DriveConsole;
-}
+class Registry;
+}  // namespace engine
 
 // What the app runs on, chosen by the caller beside the command line.
 struct GameHost {
@@ -44,17 +46,16 @@ class AssembledGame {
   AssembledGame(const AssembledGame&) = delete;
   AssembledGame& operator=(const AssembledGame&) = delete;
 
-  engine::App& App() { return app; }
+  engine::App& App() { return *app; }
   AppServices& Services() { return *services; }
-  const engine::Registry& Classes() const { return registry; }
-  // The console under --drive; null otherwise. Held apart, so that only the files that talk to
-  // it compile its header.
+  const engine::Registry& Classes() const { return *registry; }
+  // The console under --drive; null otherwise.
   engine::DriveConsole* Console() { return console.get(); }
 
  private:
   std::unique_ptr<AppServices> services;
-  engine::Registry registry;
-  engine::App app;
+  std::unique_ptr<engine::Registry> registry;
+  std::unique_ptr<engine::App> app;
   AdScreens screens;
   std::unique_ptr<engine::DriveConsole> console;
 };

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/App.h"
+#include "engine/Platform.h"
 #include "platform/Ads.h"
 
 // How the simulated advertising SDK answers loads.

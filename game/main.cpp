@@ -16,6 +16,7 @@
 #include "Database/DataFiles.h"
 #include "LocalScoreService.h"
 #include "Options.h"
+#include "engine/App.h"
 #include "engine/Backend.h"
 #include "engine/DriveConsole.h"
 #include "platform/Browser.h"

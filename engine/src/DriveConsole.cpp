@@ -14,6 +14,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "engine/App.h"
 #include "engine/Keys.h"
 #include "engine/ShortestFloat.h"
 #include "platform/Log.h"

@@ -56,8 +56,8 @@ class FinalRoundTest : public GameScreenTest {
   // wait (each pass blocks in the client's poll, never sleeps) has passed.
   void AwaitSubmissions(int count) {
     for (int pass = 0; pass < 200 && static_cast<int>(Submissions().size()) < count; ++pass) {
-      app->Web().Step();
-      app->Web().Wait(20);
+      Web().Step();
+      Web().Wait(20);
     }
     ASSERT_EQ(static_cast<int>(Submissions().size()), count);
   }
@@ -67,7 +67,7 @@ class FinalRoundTest : public GameScreenTest {
   // service, each pass blocking in the client's poll); false when it did not.
   bool AwaitOutcome() {
     for (int pass = 0; pass < 500 && services->Outbox().Sending(); ++pass) {
-      app->Web().Wait(20);
+      Web().Wait(20);
       Frame(0);
     }
     return !services->Outbox().Sending();

@@ -23,7 +23,6 @@
 #include "Scripts/Gameplay/GameManager.h"
 #include "SystemClockBackend.h"
 #include "TempFolder.h"
-#include "engine/App.h"
 #include "platform/Browser.h"
 #include "platform/Database.h"
 #include "platform/Json.h"

@@ -30,7 +30,6 @@
 #include "ShippedSettings.h"
 #include "SystemClockBackend.h"
 #include "TempFolder.h"
-#include "engine/App.h"
 #include "platform/Browser.h"
 
 namespace menu_testing {
@@ -110,7 +109,7 @@ class MenuScreenTest : public ::testing::Test, protected InProcessGame {
                        .browser = std::make_unique<platform::RecordingBrowser>(),
                        .web = {.caFile = caFile.string()},
                        .steppedClock = !windowClock});
-    app->Start();
+    StartApp();
     Do({{"open", "menu"}});
     ASSERT_NE(MenuManager::Instance(), nullptr);
   }
@@ -125,7 +124,7 @@ class MenuScreenTest : public ::testing::Test, protected InProcessGame {
 
   void AwaitTopRequests(std::size_t count) {
     for (int pass = 0; pass < 100 && server->Received().size() < count; ++pass) {
-      app->Web().Wait(100);
+      Web().Wait(100);
       Frame(1.0 / 60);
     }
     ASSERT_GE(server->Received().size(), count);
@@ -133,7 +132,7 @@ class MenuScreenTest : public ::testing::Test, protected InProcessGame {
   // Every fetch of the menu has ended, and the podium's fade has had its time.
   void AwaitTopScores() {
     for (int pass = 0; pass < 100 && MenuManager::Instance()->PendingSequences() > 0; ++pass) {
-      app->Web().Wait(100);
+      Web().Wait(100);
       Frame(1.0 / 60);
     }
     ASSERT_EQ(MenuManager::Instance()->PendingSequences(), 0u);

@@ -60,7 +60,7 @@ class PlayerScreenTest : public game_testing::GameScreenTest {
     options.consent = platform::ads::ConsentStatus::NotRequired;
     options.consentForm = std::optional<double>();
     Assemble(options, DrivenHost({.caFile = caFile}));
-    app->Start();
+    StartApp();
     Tick(2);
     ASSERT_EQ(Scene(), "menu");
     ASSERT_EQ(Press("ButtonMenuGame"), "ButtonMenuGame");
@@ -107,8 +107,8 @@ class PlayerScreenTest : public game_testing::GameScreenTest {
   // reply, in the frame that ends it (each pass blocks in curl's poll for at most 100 ms, never
   // sleeps).
   void AwaitReply() {
-    for (int pass = 0; pass < 300 && app->Web().ActiveTransfers() > 0; ++pass) {
-      app->Web().Wait(100);
+    for (int pass = 0; pass < 300 && Web().ActiveTransfers() > 0; ++pass) {
+      Web().Wait(100);
       Frame(1.0 / 60);
     }
   }
@@ -127,7 +127,7 @@ class PlayerScreenTest : public game_testing::GameScreenTest {
   // "the app's wall clock now × k" with k a whole number from 0 to most, as decimal digits.
   bool IsClockTimesFactor(const std::string& digits, std::int64_t most) const {
     if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) return false;
-    const std::int64_t value = std::stoll(digits), clock = app->WallClock();
+    const std::int64_t value = std::stoll(digits), clock = WallClock();
     return value % clock == 0 && value / clock <= most && std::to_string(value) == digits;
   }
   Settings StoredRow() { return Rows<Settings>("select * from Settings where Id = 1").at(0); }

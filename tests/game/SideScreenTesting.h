@@ -107,7 +107,7 @@ class SideScreenTest : public ::testing::Test, protected InProcessGame {
     options.platform = platform;
     options.consentForm = std::optional<double>();
     Assemble(options, DrivenHost(web));
-    app->Start();
+    StartApp();
     Tick(1.6);
     ASSERT_EQ(Scene(), "menu");
   }
@@ -125,7 +125,7 @@ class SideScreenTest : public ::testing::Test, protected InProcessGame {
   void AwaitReplies(std::size_t left = 0) {
     for (int pass = 0; pass < 300 && Pending() > left; ++pass) {
       Frame(1.0 / 60);
-      if (Pending() > left) app->Web().Wait(20);
+      if (Pending() > left) Web().Wait(20);
     }
     ASSERT_EQ(Pending(), left) << "a reply never came";
     Tick(0.2);
@@ -134,7 +134,7 @@ class SideScreenTest : public ::testing::Test, protected InProcessGame {
   void AwaitHeld(std::size_t count) {
     for (int pass = 0; pass < 300 && service.Server().HeldCount() < count; ++pass) {
       Frame(1.0 / 60);
-      app->Web().Wait(20);
+      Web().Wait(20);
     }
     ASSERT_EQ(service.Server().HeldCount(), count);
   }

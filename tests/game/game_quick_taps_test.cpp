@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "GameScreenTesting.h"
+#include "engine/App.h"
+#include "engine/Scene.h"
 
 namespace game_testing {
 namespace {

@@ -76,7 +76,7 @@ class GameReport : public FinalRoundTest {
   // in the web client's poll).
   bool AwaitReports(int count) {
     for (int pass = 0; pass < 500 && static_cast<int>(Reports().size()) < count; ++pass) {
-      app->Web().Wait(10);
+      Web().Wait(10);
       Frame(0);
     }
     return static_cast<int>(Reports().size()) == count;
@@ -89,7 +89,7 @@ class GameReport : public FinalRoundTest {
                                          .bankVersion = BankVersion(),
                                          .reason = reason,
                                          .id = Player().id,
-                                         .time = app->WallClock()});
+                                         .time = WallClock()});
   }
   static std::string ReasonButton(ReportReason reason) {
     return "reportReason[" + std::to_string(static_cast<int>(reason)) + "]";

@@ -229,7 +229,7 @@ TEST_F(GameReveal, OnlyAUserStrictlyAheadOfBothWinsAndOnlyAWinIsRecorded) {
       AwaitSubmissions(1);
       ASSERT_TRUE(AwaitOutcome());  // answered: nothing waits for the next case
     } else {
-      EXPECT_EQ(app->Web().ActiveTransfers(), 0);
+      EXPECT_EQ(Web().ActiveTransfers(), 0);
       EXPECT_EQ(service.Requests(), 0);
     }
     EXPECT_EQ(Waiting(), 0);

@@ -61,7 +61,7 @@ TEST_F(TopScoresTest, TheBestStandsInTheMiddleWithTheScoresAsSentAndTheGroupFade
   EXPECT_EQ(Alpha("canvasTopScores"), 0);
   AwaitTopRequests(1);
   for (int pass = 0; pass < 100 && MenuManager::Instance()->PendingSequences() > 0; ++pass) {
-    app->Web().Wait(100);
+    Web().Wait(100);
     Frame(1.0 / 60);
   }
   // From the frame that handled the reply, the fade waits 0.2 s, then takes 0.2 s.
@@ -229,7 +229,7 @@ TEST_F(TopScoresTest, ASecondFetchAnswersWhileTheFirstStillWaits) {
   Press("ButtonDeleteUser");
   AwaitTopRequests(2);
   for (int pass = 0; pass < 100 && Text("playerName[1]").empty(); ++pass) {
-    app->Web().Wait(100);
+    Web().Wait(100);
     Frame(1.0 / 60);
   }
   Tick(0.5);

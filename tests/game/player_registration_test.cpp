@@ -113,7 +113,7 @@ TEST_F(PlayerRegistration, ARefusedOrClosedConnectionOrNoServiceLeavesTheFormAnd
     Fill("Ala");
     Next();
     for (int pass = 0; closedMidRequest && pass < 300 && holder->Received().empty(); ++pass) {
-      app->Web().Wait(10);
+      Web().Wait(10);
       Frame(1.0 / 60);
     }
     holder.reset();

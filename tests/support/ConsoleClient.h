@@ -1,13 +1,11 @@
 #pragma once
-// The automation console in the test's own process, and the few words a test drives it with,
-// as a player would: press, wait, look. A fixture derives from it and points `console` at its
-// app's console (InProcessGame.h does). A fixture whose console runs in another process (the
-// real program) answers ConsoleReply itself instead.
+// The few words a test drives the automation console with, as a player would: press, wait,
+// look. A fixture derives from it and answers ConsoleReply from its app's console: in the
+// test's own process (InProcessGame.h) or in another (the real program).
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "engine/DriveConsole.h"
 #include "platform/Json.h"
 
 class ConsoleClient {
@@ -17,7 +15,7 @@ class ConsoleClient {
   virtual ~ConsoleClient() = default;
 
   // The console's reply to one command.
-  virtual Json ConsoleReply(const Json& command) { return console->Handle(command.dump()); }
+  virtual Json ConsoleReply(const Json& command) = 0;
 
   // Every command a test sends is one the console must take.
   Json Do(const Json& command) {
@@ -42,6 +40,4 @@ class ConsoleClient {
   // The fields of the live behaviour of that class.
   Json Fields(const std::string& className) { return Do({{"state", className}})["fields"]; }
   std::string Scene() { return Do({{"scene", true}})["scene"]; }
-
-  engine::DriveConsole* console = nullptr;  // the in-process app's, while it runs
 };

@@ -13,6 +13,8 @@
 #include "Database/DataFiles.h"
 #include "Options.h"
 #include "TempFolder.h"
+#include "engine/App.h"
+#include "engine/Backend.h"
 #include "engine/DriveConsole.h"
 #include "platform/Database.h"
 

@@ -6,9 +6,12 @@
 //
 //   Assemble         the app of these options on this host, and its console under --drive
 //   Close            the app ends as main's does: the console, the app, then its services
-//   app, services    while the app is assembled, else null
+//   StartApp, Web, WallClock
+//                    the app's own words that a fixture needs beside the console's
+//   app, services    while the app is assembled, else null (the app's header is the test's to
+//                    include: most tests drive the app by the console alone)
+#include <cstdint>
 #include <memory>
-#include <utility>
 
 #include "AssembledGame.h"
 #include "ConsoleClient.h"
@@ -16,19 +19,15 @@
 
 class InProcessGame : protected ConsoleClient {
  protected:
-  void Assemble(const Options& options, GameHost host) {
-    Close();
-    game = std::make_unique<AssembledGame>(options, std::move(host));
-    app = &game->App();
-    services = &game->Services();
-    console = game->Console();
-  }
-  void Close() {
-    console = nullptr;
-    app = nullptr;
-    services = nullptr;
-    game.reset();
-  }
+  void Assemble(const Options& options, GameHost host);
+  void Close();
+  // Opens the first scene of the build list, as main does.
+  void StartApp();
+  // The app's web client, for the bounded waits on its transfers.
+  platform::HttpClient& Web();
+  // The app's wall clock now, Unix seconds.
+  std::int64_t WallClock() const;
+  Json ConsoleReply(const Json& command) override;
 
   engine::App* app = nullptr;
   AppServices* services = nullptr;

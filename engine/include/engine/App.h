@@ -34,6 +34,7 @@
 #include "engine/Audio.h"
 #include "engine/Backend.h"
 #include "engine/Element.h"
+#include "engine/Platform.h"
 #include "engine/Registry.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
@@ -42,8 +43,6 @@
 #include "platform/Http.h"
 
 namespace engine {
-
-enum class PlatformId { Android, Desktop };
 
 struct SceneEntry {
   std::string name;                    // may be empty

@@ -6,10 +6,13 @@
 #include <map>
 #include <string>
 
-#include "engine/App.h"
 #include "platform/Json.h"
 
 namespace engine {
+
+class App;
+class Behaviour;
+class Element;
 
 class DriveConsole {
  public:

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Scripts/Boot/AppServices.h"
+#include "engine/App.h"
 #include "engine/DriveConsole.h"
 #include "engine/Scene.h"
 #include "platform/AdsSimulated.h"

@@ -4,11 +4,11 @@
 // accepts. Each is a cover in the app's overlay that takes every click, with its own button.
 // The console closes and accepts them with {"ad": "close"} and {"consent": "accept"}.
 // With the desktop SDKs nothing is ever shown and the commands say so.
-#include "engine/App.h"
-
 namespace engine {
+class App;
 class DriveConsole;
-}
+class Element;
+}  // namespace engine
 namespace platform::ads {
 class SimulatedAdvertising;
 class SimulatedConsent;
