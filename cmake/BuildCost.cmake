@@ -66,11 +66,32 @@ endfunction()
 # code-generated once per batch instead of once per file. Used on the test programs and on the
 # libraries that compile clean that way; their files keep file-local helpers under names of
 # their own, so that batches compile whichever files they join.
+#
+# The files that include the app's header (the engine's widest: most of the game's scripts and
+# few of its tests) are batched together, before the rest, so that a change to it rebuilds
+# their batches and not every one. Call this once the target has all its files.
 option(TELETURNIEJ_UNITY "Compile the test programs and the libraries in batches (unity builds)" ON)
 set(TELETURNIEJ_UNITY_BATCH 8 CACHE STRING "Files per unity batch")
 function(teleturniej_unity target)
   if(TELETURNIEJ_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TELETURNIEJ_UNITY_BATCH})
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(folder ${target} SOURCE_DIR)
+    set(with_app "")
+    set(without_app "")
+    foreach(source IN LISTS sources)
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${folder} OUTPUT_VARIABLE path)
+      set(app_includes "")
+      if(path MATCHES "\\.cpp$")
+        file(STRINGS ${path} app_includes REGEX "^#include \"engine/App\\.h\"")
+      endif()
+      if(app_includes)
+        list(APPEND with_app ${source})
+      else()
+        list(APPEND without_app ${source})
+      endif()
+    endforeach()
+    set_property(TARGET ${target} PROPERTY SOURCES ${with_app} ${without_app})
     # GCC takes a batch's files for headers and warns when a type of a file's own anonymous
     # namespace is used in a named one, which is right in a file of its own.
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")

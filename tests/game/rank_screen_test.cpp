@@ -25,6 +25,8 @@
 #include "SettingsDatabase.h"
 #include "ShippedSettings.h"
 #include "SideScreenTesting.h"
+#include "engine/App.h"
+#include "engine/Scene.h"
 #include "platform/Json.h"
 #include "protocol/ServiceReply.h"
 

@@ -10,6 +10,8 @@
 
 #include "../../engine/backends/common/TextLayout.h"
 #include "SideScreenTesting.h"
+#include "engine/App.h"
+#include "engine/Scene.h"
 
 namespace {
 

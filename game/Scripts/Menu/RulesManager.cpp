@@ -1,6 +1,7 @@
 #include "Scripts/Menu/RulesManager.h"
 
 #include "Scripts/BackKey.h"
+#include "engine/App.h"
 
 void RulesManager::OnFrame() {
   if (AndroidBackKeyDown(GetApp())) GetApp().OpenSceneInBackground("menu");
