@@ -61,7 +61,7 @@ class GameFlow : public ::testing::Test, protected InProcessGame {
     http_testing::UnsetProxies();
     Config::SetServiceBaseAddress(service.Url(""));
     Assemble(options, DrivenHost({.caFile = data.Write("service.pem", tls_testing::Pem(served)).string()}));
-    app->Start();
+    StartApp();
     Tick(2.0);
     ASSERT_EQ(Do({{"scene", true}})["scene"], "menu");
   }
@@ -332,8 +332,8 @@ TEST_F(GameFlow, WholeGamePlaysThroughItsFinalToItsResult) {
       EXPECT_GT(user, s["playerScore"][1]);
       EXPECT_GT(user, s["playerScore"][2]);
       for (int pass = 0; pass < 200 && Submissions() == 0; ++pass) {
-        app->Web().Step();
-        app->Web().Wait(20);
+        Web().Step();
+        Web().Wait(20);
       }
     } else {
       EXPECT_EQ(user, 0);  // all of it lost
@@ -396,11 +396,11 @@ TEST_F(GameFlow, AWonGameIsAcceptedByTheScoreServiceAndRanked) {
   TickClosingAds(4.1);
   const int user = Game()["playerScore"][0];
   ASSERT_TRUE(user > Game()["playerScore"][1] && user > Game()["playerScore"][2]);
-  for (int pass = 0; pass < 300 && app->Web().ActiveTransfers() > 0; ++pass) {
-    app->Web().Step();
-    app->Web().Wait(20);
+  for (int pass = 0; pass < 300 && Web().ActiveTransfers() > 0; ++pass) {
+    Web().Step();
+    Web().Wait(20);
   }
-  ASSERT_EQ(app->Web().ActiveTransfers(), 0);
+  ASSERT_EQ(Web().ActiveTransfers(), 0);
 
   platform::HttpClient client(platform::HttpSettings{.caFile = data.Path().string() + "/service.pem"});
   auto ranking = client.Get(real.BaseUrl() + "/zuchwal/API_TEST/ranking.php?system=a&time=d");

@@ -27,8 +27,6 @@
 #include "Options.h"
 #include "Scripts/Rank/Rank.h"
 #include "TempFolder.h"
-#include "engine/App.h"
-#include "engine/Scene.h"
 #include "platform/Json.h"
 
 namespace side_screens {
@@ -153,11 +151,8 @@ class SideScreenTest : public ::testing::Test, protected InProcessGame {
     return rows;
   }
 
-  // Ranking requests still waiting for their replies.
-  std::size_t Pending() const {
-    const Rank* rank = app->ActiveScene().FindBehaviour<Rank>();
-    return rank ? rank->PendingSequences() : 0;
-  }
+  // Ranking requests still waiting for their replies (SideScreenTesting.cpp).
+  std::size_t Pending() const;
 
   TempFolder data;
   ScriptedService service;

@@ -63,7 +63,7 @@ class BootRun : public ::testing::Test, protected InProcessGame {
     options.drive = true;
     settingsdb::WriteDatabase(DataFiles::WorkingDatabase(), row);
     Assemble(options, DrivenHost());
-    app->Start();
+    StartApp();
   }
 
   // Frames of 1/60 s ending on whole sixtieths from the start of the tick, as the console runs

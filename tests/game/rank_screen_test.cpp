@@ -402,11 +402,11 @@ TEST_F(RankScreen, AReplyAfterLeavingFindsNobody) {
   // Until the web client has nothing left running (bounded: each pass blocks in its poll).
   for (int pass = 0; pass < 300; ++pass) {
     Frame(1.0 / 60);
-    if (app->Web().ActiveTransfers() == 0) break;
-    app->Web().Wait(20);
+    if (Web().ActiveTransfers() == 0) break;
+    Web().Wait(20);
   }
   EXPECT_EQ(Scene(), "menu");
-  EXPECT_EQ(app->Web().ActiveTransfers(), 0);
+  EXPECT_EQ(Web().ActiveTransfers(), 0);
 }
 
 // --- controller -------------------------------------------------------------------------------

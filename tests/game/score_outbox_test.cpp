@@ -60,7 +60,7 @@ class ScoreOutboxTest : public FinalRoundTest {
   bool AwaitRequests(int count, std::string_view path = protocol::saveScorePath) {
     const auto read = [&] { return static_cast<int>(service.ReceivedFor(std::string(path)).size()); };
     for (int pass = 0; pass < 500 && read() < count; ++pass) {
-      app->Web().Wait(10);
+      Web().Wait(10);
       Frame(0);
     }
     return read() == count;
@@ -198,7 +198,7 @@ TEST_F(ScoreOutboxTest, TwentyWaitingGamesGoOneAtATimeOldestFirst) {
     SCOPED_TRACE(game);
     ASSERT_TRUE(AwaitRequests(game + 1));
     for (int frame = 0; frame < 10; ++frame) {
-      app->Web().Wait(5);
+      Web().Wait(5);
       Frame(0);
     }
     EXPECT_EQ(service.Requests(), game + 1) << "a second transfer began before the first was answered";
