@@ -54,7 +54,10 @@ endfunction()
 
 # Headers compiled once per target instead of once per file, as <header.h>; none is fine (a hook
 # kept ready for a header list).
-option(TELETURNIEJ_PRECOMPILED_HEADERS "Precompile the heavy headers of the tests and the service" ON)
+option(TELETURNIEJ_PRECOMPILED_HEADERS "Precompile the heavy headers of the tests, the app's libraries and the service" ON)
+# The outside headers that the app's libraries (the engine's and the game's) include nearly
+# everywhere: the JSON library's and the standard containers.
+set(TELETURNIEJ_LIBRARY_HEADERS <nlohmann/json.hpp> <filesystem> <functional> <map> <memory> <optional> <string> <vector>)
 function(teleturniej_precompile target)
   if(TELETURNIEJ_PRECOMPILED_HEADERS AND ARGN)
     target_precompile_headers(${target} PRIVATE ${ARGN})
