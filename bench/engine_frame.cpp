@@ -7,6 +7,9 @@
 
 #include "engine/App.h"
 #include "engine/Backend.h"
+#include "engine/Behaviour.h"
+#include "engine/Registry.h"
+#include "engine/Scene.h"
 #include "engine/Tween.h"
 
 namespace {

@@ -10,6 +10,9 @@
 //   frame loop     the eight steps of a frame, the windowed loop (at the target rate while
 //                  something moves, asleep until an event or a due moment otherwise)
 #include "engine/App.h"
+#include "engine/Audio.h"
+#include "engine/Registry.h"
+#include "engine/Scene.h"
 #include "engine/Tween.h"
 
 #include <algorithm>
@@ -175,6 +178,8 @@ bool App::Load(const std::variant<int, std::string>& target) {
     if (!alive.expired()) Guarded((behaviour->ClassName() + ".OnCreate").c_str(), [b = behaviour] { b->OnCreate(); });
   return true;
 }
+
+Element& App::Overlay() { return overlay->Root(); }
 
 void App::KeepAcrossScenes(Element& element) {
   Scene* scene = element.OwnerScene();

@@ -10,6 +10,7 @@
 
 #include "engine/App.h"
 #include "engine/Keys.h"
+#include "engine/Scene.h"
 
 namespace engine {
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "engine/Audio.h"
 #include "platform/Json.h"
 
 namespace engine {

@@ -23,6 +23,7 @@
 #include "LogCapture.h"
 #include "TempFolder.h"
 #include "engine/App.h"
+#include "engine/Audio.h"
 #include "engine/Backend.h"
 #include "engine/Behaviour.h"
 #include "engine/Registry.h"

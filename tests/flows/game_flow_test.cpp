@@ -34,6 +34,7 @@
 #include "TileSpelling.h"
 #include "TlsCertificate.h"
 #include "engine/App.h"
+#include "engine/Scene.h"
 #include "platform/Database.h"
 #include "platform/Json.h"
 

@@ -29,6 +29,7 @@
 #include "ShippedSettings.h"
 #include "TempFolder.h"
 #include "engine/App.h"
+#include "engine/Audio.h"
 #include "engine/Scene.h"
 #include "platform/AdsSimulated.h"
 #include "platform/Database.h"

@@ -26,7 +26,7 @@ class SystemClockBackend : public engine::Backend {
   bool Busy() const override { return headless->Busy(); }
   void WaitForEvents(double seconds) override { headless->WaitForEvents(seconds); }
   void Sleep(double seconds) override { headless->Sleep(seconds); }
-  std::unique_ptr<engine::AudioOutput> MakeAudioOutput() override { return headless->MakeAudioOutput(); }
+  std::unique_ptr<engine::AudioOutput> MakeAudioOutput() override;  // beside the sound, in the .cpp
   engine::TextMeasurer& Measurer() override { return headless->Measurer(); }
   double RealSeconds() override { return headless->RealSeconds(); }
   std::int64_t SystemClock() const override { return now; }

@@ -31,18 +31,22 @@
 #include <variant>
 #include <vector>
 
-#include "engine/Audio.h"
 #include "engine/Backend.h"
 #include "engine/Element.h"
 #include "engine/Platform.h"
-#include "engine/Registry.h"
 #include "engine/Resources.h"
-#include "engine/Scene.h"
 #include "engine/WeakRef.h"
 #include "platform/Browser.h"
 #include "platform/Http.h"
 
 namespace engine {
+
+// Held apart: a file that plays sounds, reads the classes or looks into a scene includes their
+// own headers (engine/Audio.h, engine/Registry.h, engine/Scene.h).
+class EffectSource;
+class MusicSource;
+class Registry;
+class Scene;
 
 struct SceneEntry {
   std::string name;                    // may be empty
@@ -121,7 +125,7 @@ class App {
   // Moves an element with its subtree and behaviours out of the scene, to survive changes.
   void KeepAcrossScenes(Element& element);
   // Drawn above every scene and hit-tested first (full-screen ads, forms).
-  Element& Overlay() { return overlay->Root(); }
+  Element& Overlay();
   Scene& OverlayScene() { return *overlay; }
 
   // Services.

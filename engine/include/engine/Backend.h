@@ -8,12 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/Audio.h"
 #include "engine/Element.h"
 #include "platform/JsonFwd.h"
 
 namespace engine {
 
+class AudioOutput;
+class EffectOutput;
 class Resources;
 
 // A pointer held down and moved during the last frame, in layout units: where it went down,

@@ -16,6 +16,7 @@
 #include "Scripts/Boot/AppServices.h"
 #include "Scripts/ScenePositions.h"
 #include "engine/App.h"
+#include "engine/Audio.h"
 #include "engine/Scene.h"
 #include "engine/ShortestFloat.h"
 #include "platform/Json.h"

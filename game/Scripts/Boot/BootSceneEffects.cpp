@@ -5,6 +5,7 @@
 #include "Scripts/Boot/BootScene.h"
 #include "Scripts/SoundEffects.h"
 #include "engine/App.h"
+#include "engine/Audio.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "Scripts/Boot/BootScene.h"
 
 #include "engine/App.h"
+#include "engine/Audio.h"
 
 namespace {
 
