@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "DrivenApp.h"
+#include "engine/App.h"
 #include "platform/Json.h"
 
 namespace {
