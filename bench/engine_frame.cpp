@@ -9,6 +9,7 @@
 #include "engine/Backend.h"
 #include "engine/Behaviour.h"
 #include "engine/Registry.h"
+#include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/Tween.h"
 

@@ -8,6 +8,7 @@
 #include "engine/Backend.h"
 #include "engine/DriveConsole.h"
 #include "engine/Registry.h"
+#include "engine/Resources.h"
 
 namespace {
 

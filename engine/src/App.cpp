@@ -12,6 +12,7 @@
 #include "engine/App.h"
 #include "engine/Audio.h"
 #include "engine/Registry.h"
+#include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/Tween.h"
 
@@ -48,15 +49,15 @@ App::App(AppConfig config, std::unique_ptr<Backend> backend, const Registry& reg
       backend(std::move(backend)),
       registry(registry),
       scenes(std::move(scenes)),
-      resources(std::move(resources)),
+      resources(std::make_unique<Resources>(std::move(resources))),
       browser(std::move(browser)),
       web(this->config.web) {
   if (current) throw std::logic_error("an app is already running");
   if (!this->browser) this->browser = std::make_unique<platform::RecordingBrowser>();
-  if (!this->backend->Init(this->config.screen, this->resources)) throw std::runtime_error("the backend did not start");
+  if (!this->backend->Init(this->config.screen, *this->resources)) throw std::runtime_error("the backend did not start");
   Text::SetMeasurer(&this->backend->Measurer());
-  music = std::make_unique<MusicSource>(this->backend->MakeAudioOutput(), this->resources);
-  effects = std::make_unique<EffectSource>(this->backend->MakeEffectOutput(), this->resources);
+  music = std::make_unique<MusicSource>(this->backend->MakeAudioOutput(), *this->resources);
+  effects = std::make_unique<EffectSource>(this->backend->MakeEffectOutput(), *this->resources);
   persistent = std::make_unique<Scene>("persistent", -1);
   active = std::make_unique<Scene>("", -1);
   overlay = std::make_unique<Scene>("overlay", -1);

@@ -4,6 +4,7 @@
 
 #include "engine/Element.h"
 #include "engine/Physics.h"
+#include "engine/Resources.h"
 
 namespace engine_testing {
 

@@ -11,6 +11,7 @@
 #include "../../engine/backends/common/TextLayout.h"
 #include "SideScreenTesting.h"
 #include "engine/App.h"
+#include "engine/Resources.h"
 #include "engine/Scene.h"
 
 namespace {

@@ -34,18 +34,19 @@
 #include "engine/Backend.h"
 #include "engine/Element.h"
 #include "engine/Platform.h"
-#include "engine/Resources.h"
 #include "engine/WeakRef.h"
 #include "platform/Browser.h"
 #include "platform/Http.h"
 
 namespace engine {
 
-// Held apart: a file that plays sounds, reads the classes or looks into a scene includes their
-// own headers (engine/Audio.h, engine/Registry.h, engine/Scene.h).
+// Held apart: a file that plays sounds, reads the classes, looks into a scene or finds an asset
+// includes their own headers (engine/Audio.h, engine/Registry.h, engine/Scene.h,
+// engine/Resources.h).
 class EffectSource;
 class MusicSource;
 class Registry;
+class Resources;
 class Scene;
 
 struct SceneEntry {
@@ -131,7 +132,7 @@ class App {
   // Services.
   MusicSource& Music() { return *music; }
   EffectSource& Effects() { return *effects; }
-  const Resources& Assets() const { return resources; }
+  const Resources& Assets() const { return *resources; }
   platform::HttpClient& Web() { return web; }
   // A seed for a new pseudo-random generator: the configured one, or an unpredictable one.
   std::uint64_t NewSeed();
@@ -209,7 +210,7 @@ class App {
   std::unique_ptr<Backend> backend;
   const Registry& registry;
   BuildList scenes;
-  Resources resources;
+  std::unique_ptr<Resources> resources;
   std::unique_ptr<platform::Browser> browser;
   platform::HttpClient web;
   std::unique_ptr<MusicSource> music;
