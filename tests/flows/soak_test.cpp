@@ -185,8 +185,7 @@ TEST_F(Soak, FiftyWholeGamesOfRandomPressesLeaveNothingBehind) {
       if (game == gameCount / 2) heapHalfway = HeapInUse();
     }
   }
-  if (heapMeasurable) {
-    Settle();
+  if (heapMeasurable) {  // the last game settled as every game does
     EXPECT_LE(Resident(), 1.05 * residentAfterFirst) << "resident bytes after the first game " << residentAfterFirst;
     EXPECT_LE(HeapInUse() - heapHalfway, (gameCount - gameCount / 2) * 2048.0)
         << "heap bytes in use after game " << gameCount / 2 << ": " << heapHalfway;
